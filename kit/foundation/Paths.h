@@ -1,0 +1,39 @@
+#pragma once
+// Where the app keeps its data, following the XDG base directories. One override root
+// (a flag or an environment variable the app names) moves everything below one folder,
+// for tests and portable use:
+//   config  = ROOT/config/APP      (else $XDG_CONFIG_HOME/APP, else ~/.config/APP)
+//   data    = ROOT/data/APP        (else $XDG_DATA_HOME/APP,   else ~/.local/share/APP)
+//   runtime = ROOT/run/APP         (else $XDG_RUNTIME_DIR/APP, else /tmp/APP-UID)
+//   pictures/videos = ROOT/Pictures, ROOT/Videos (else the XDG user dirs)
+// Nothing is created here; callers create folders on demand.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kit::paths {
+
+/// Sets the application's folder name (e.g. "quibo3"); call once at start.
+void setApplicationName(const std::string& name);
+/// The application's folder name.
+const std::string& applicationName();
+/// Moves all data below `root` (absolute or relative to the working folder).
+void setOverrideRoot(const std::filesystem::path& root);
+/// Clears the override root.
+void clearOverrideRoot();
+/// The override root, if one is set.
+std::optional<std::filesystem::path> overrideRoot();
+
+/// The application's configuration folder.
+std::filesystem::path configDirectory();
+/// The application's data folder.
+std::filesystem::path dataDirectory();
+/// The application's runtime folder (sockets); private to the user.
+std::filesystem::path runtimeDirectory();
+/// The user's pictures folder.
+std::filesystem::path picturesDirectory();
+/// The user's videos folder.
+std::filesystem::path videosDirectory();
+
+}  // namespace kit::paths

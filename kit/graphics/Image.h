@@ -1,0 +1,70 @@
+#pragma once
+// An immutable picture: premultiplied 32-bit ARGB pixels (Cairo's native layout) and a
+// scale (pixels per point). Copies share the pixels.
+//
+// Decoding accepts PNG and JPEG (and whatever else gdk-pixbuf reads); anything that is
+// not a readable image gives nothing, never a crash.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/graphics/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kit {
+
+class Image {
+ public:
+  /// Decodes a file; nothing when it is missing or not a readable image.
+  static std::optional<Image> fromFile(const std::filesystem::path& path, double scale = 1.0);
+  /// Decodes bytes; nothing when they are not a readable image.
+  static std::optional<Image> fromBytes(std::span<const std::uint8_t> bytes, double scale = 1.0);
+  /// A picture of `widthPx` x `heightPx` pixels filled with one premultiplied ARGB value.
+  static Image filled(int widthPx, int heightPx, std::uint32_t argb, double scale = 1.0);
+  /// The application resource images/<name> (PNG, with @2x/@3x variants preferred at
+  /// higher screen scales); nothing when the package lacks it.
+  static std::optional<Image> resource(std::string_view name);
+  /// The application resource images/<name>; a missing one is a packaging fault that
+  /// stops the app.
+  static Image named(std::string_view name);
+
+  /// Width in pixels.
+  int widthPx() const;
+  /// Height in pixels.
+  int heightPx() const;
+  /// Pixels per point.
+  double scale() const { return scale_; }
+  /// Size in points (pixels / scale).
+  Size size() const;
+  /// The resource name the image was loaded from ("" for decoded or drawn images).
+  const std::string& resourceName() const { return resourceName_; }
+
+  /// The premultiplied ARGB pixel at (x, y), in pixels.
+  std::uint32_t pixel(int x, int y) const;
+  /// Encodes as PNG; empty on failure.
+  std::vector<std::uint8_t> encodePng() const;
+  /// Writes a PNG file atomically; returns the error text on failure.
+  std::optional<std::string> writePng(const std::filesystem::path& path) const;
+
+  /// The Cairo image surface holding the pixels (shared; do not draw into it).
+  cairo_surface_t* surface() const { return surface_.get(); }
+  /// Wraps an existing Cairo image surface (takes a reference).
+  static Image fromSurface(cairo_surface_t* surface, double scale = 1.0);
+
+ private:
+  Image(std::shared_ptr<cairo_surface_t> surface, double scale)
+      : surface_(std::move(surface)), scale_(scale) {}
+
+  std::shared_ptr<cairo_surface_t> surface_;
+  double scale_ = 1.0;
+  std::string resourceName_;
+};
+
+}  // namespace kit
