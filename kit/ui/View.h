@@ -1,0 +1,209 @@
+#pragma once
+// The view tree. A view has a frame in its superview, bounds of its own, a transform,
+// an alpha, a background colour and a layer; it owns its subviews (drawn in order,
+// last on top). Views are held by std::shared_ptr: the superview holds the only strong
+// reference, everything else (controllers' outlets, closures) holds std::weak_ptr, so
+// nothing can dangle.
+//
+// Animatable properties (frame/bounds/center, alpha, transform, background colour, corner
+// radius) have a model value, which changes at once when set, and a presentation value,
+// which is what is drawn and follows an animation over time (Animation.h).
+//
+// Layout: layoutSubviews() runs when the view is marked with setNeedsLayout() and
+// layoutIfNeeded() is called (the window does this before every frame). Scenes lay out
+// their views in a layout handler that reads LayoutConstraint constants, so changing a
+// constant and calling layoutIfNeeded() inside an animation animates the frames.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/Touch.h"
+
+namespace kit {
+
+class GestureRecognizer;
+class Window;
+
+/// How a view resizes when its superview's bounds change size.
+struct AutoresizingMask {
+  bool flexibleLeftMargin = false, flexibleWidth = false, flexibleRightMargin = false;
+  bool flexibleTopMargin = false, flexibleHeight = false, flexibleBottomMargin = false;
+  bool operator==(const AutoresizingMask&) const = default;
+  static AutoresizingMask none() { return {}; }
+  static AutoresizingMask fill() { return {false, true, false, false, true, false}; }
+};
+
+class View : public std::enable_shared_from_this<View> {
+ public:
+  View();
+  explicit View(const Rect& frame);
+  virtual ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  /// The class name shown in view-tree dumps ("View", "Label", ...).
+  virtual std::string className() const { return "View"; }
+
+  // identity
+  /// The outlet / automation name ("labelCaller"); empty when unnamed.
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+
+  // geometry (model values)
+  Rect frame() const;
+  void setFrame(const Rect& frame);
+  Rect bounds() const { return bounds_; }
+  void setBounds(const Rect& bounds);
+  Point center() const { return center_; }
+  void setCenter(Point center);
+  const AffineTransform& transform() const { return transform_; }
+  void setTransform(const AffineTransform& transform);
+
+  // appearance
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha);
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  Color backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(Color color);
+  bool clipsToBounds() const { return clipsToBounds_; }
+  void setClipsToBounds(bool clips);
+  /// The tint for template images and controls; inherited from the superview when unset.
+  Color tintColor() const;
+  void setTintColor(std::optional<Color> color);
+  Layer& layer() { return layer_; }
+  const Layer& layer() const { return layer_; }
+
+  // interaction
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+
+  // hierarchy
+  View* superview() const { return superview_; }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  /// Adds `view` on top of the other subviews (moving it from its old superview).
+  void addSubview(std::shared_ptr<View> view);
+  /// Inserts `view` at `index` in the subview order (0 = bottom).
+  void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  void bringSubviewToFront(View& view);
+  void sendSubviewToBack(View& view);
+  /// Detaches the view from its superview (it lives on while someone else holds it).
+  void removeFromSuperview();
+  bool isDescendantOf(const View& ancestor) const;
+  /// The window the view is in, if any.
+  Window* window() const;
+  /// The first view named `name` in this subtree (depth first, this view included).
+  View* findByName(std::string_view name);
+  /// This view as a shared pointer of its own type.
+  template <class T = View>
+  std::shared_ptr<T> self() { return std::static_pointer_cast<T>(shared_from_this()); }
+
+  // layout
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  /// Lays out this view and its subviews now if any is marked.
+  void layoutIfNeeded();
+  /// Positions the subviews; the default runs the layout handler.
+  virtual void layoutSubviews();
+  /// Scene layout code run by layoutSubviews().
+  void setLayoutHandler(std::function<void(View&)> handler);
+  AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
+  /// The size the view would like within `size` (labels: their text).
+  virtual Size sizeThatFits(Size size) const { return size; }
+
+  // drawing
+  /// Asks for the view to be drawn again in the next frame.
+  void setNeedsDisplay();
+  /// Draws the view's own content in its bounds (after the background, before subviews).
+  virtual void draw(Canvas& canvas, const Rect& bounds);
+
+  // coordinates
+  Point convertToWindow(Point point) const;
+  Point convertFromWindow(Point point) const;
+  /// Converts `point` from this view's coordinates to `other`'s.
+  Point convert(Point point, const View& other) const;
+  /// The transform from this view's coordinates to the window's (model values).
+  AffineTransform transformToWindow() const;
+
+  // hit testing: skips hidden views, alpha below 0.01 and views without interaction.
+  virtual View* hitTest(Point point);
+  virtual bool pointInside(Point point) const;
+
+  // touches (the hit view receives them unless a gesture recognizer cancels them)
+  virtual void touchesBegan(const Touch& touch);
+  virtual void touchesMoved(const Touch& touch);
+  virtual void touchesEnded(const Touch& touch);
+  virtual void touchesCancelled(const Touch& touch);
+
+  // gesture recognizers
+  void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  void removeGestureRecognizer(GestureRecognizer& recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+    return recognizers_;
+  }
+
+  // presentation values (what is on screen now, following running animations)
+  Rect presentationBounds() const;
+  Point presentationCenter() const;
+  AffineTransform presentationTransform() const;
+  double presentationAlpha() const;
+  Color presentationBackgroundColor() const;
+  double presentationCornerRadius() const;
+
+ protected:
+  /// Called when the view moves into or out of a window.
+  virtual void didMoveToWindow() {}
+  /// Called after the bounds size changed (before layout).
+  virtual void boundsDidChange(const Rect& oldBounds) { (void)oldBounds; }
+
+ private:
+  friend class Layer;
+  friend class Window;
+  friend class AnimationEngine;
+  void setSuperview(View* superview);
+  void resizeSubviews(Size oldSize);
+  void notifyWindowChange();
+
+  std::string name_;
+  int tag_ = 0;
+  Rect bounds_;
+  Point center_;
+  AffineTransform transform_;
+  double alpha_ = 1;
+  double cornerRadius_ = 0;
+  bool hidden_ = false;
+  Color backgroundColor_ = Color::clear();
+  std::optional<Color> tintColor_;
+  bool clipsToBounds_ = false;
+  bool userInteractionEnabled_ = true;
+  bool needsLayout_ = true;
+  AutoresizingMask autoresizingMask_;
+  std::function<void(View&)> layoutHandler_;
+  View* superview_ = nullptr;
+  Window* window_ = nullptr;  // set on the root by the window, inherited by subviews
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  Layer layer_{*this};
+};
+
+/// Creates a view of type T (a shorthand for std::make_shared).
+template <class T, class... Args>
+std::shared_ptr<T> make(Args&&... args) {
+  return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+/// A weak reference to a view in a scene, as a controller holds its outlets.
+template <class T>
+using Outlet = std::weak_ptr<T>;
+
+}  // namespace kit

@@ -1,0 +1,76 @@
+#pragma once
+// The app's one window: a root view filling the screen, a drawn status bar and home
+// indicator on top, touch dispatch (gesture recognizers first, then the hit view), and
+// frame production. A frame is drawn only when something changed or an animation runs;
+// an idle window draws nothing.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/Touch.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+enum class StatusBarStyle { darkContent, lightContent };
+
+/// What the top screen prefers for the system chrome (re-read on request).
+struct ChromePreferences {
+  bool statusBarHidden = false;
+  StatusBarStyle statusBarStyle = StatusBarStyle::darkContent;
+  bool homeIndicatorAutoHidden = false;
+};
+
+class Window {
+ public:
+  /// A window the size of Screen::main().
+  Window();
+  ~Window();
+
+  /// The current window (the most recently created one that still exists).
+  static Window* current();
+
+  /// The view that fills the window.
+  View& rootView() { return *root_; }
+  /// Replaces the root view's content: `view` fills the window.
+  void setContentView(std::shared_ptr<View> view);
+
+  /// Where the chrome preferences come from (the top screen); re-read on every frame.
+  void setChromeProvider(std::function<ChromePreferences()> provider);
+  ChromePreferences chrome() const;
+  /// Safe-area insets of the screen size (status bar, notch, home indicator).
+  EdgeInsets safeAreaInsets() const;
+
+  /// Marks the window for a new frame.
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  /// True when the next frame would differ from the last one drawn.
+  bool needsDisplay() const;
+  /// Lays out and draws a frame into `canvas` if one is needed; true when it drew.
+  bool renderIfNeeded(Canvas& canvas);
+  /// Lays out and draws a frame unconditionally.
+  void render(Canvas& canvas);
+  /// Draws the current state into a new image (for screenshots).
+  Image snapshot(double scale);
+
+  /// Delivers one touch event (from the backend or a script) in window points.
+  void dispatchTouch(TouchPhase phase, Point location, int touchId = 0);
+  /// The view that would receive a touch at `location` (window points).
+  View* hitTest(Point location);
+
+  /// Keyboard and text events, for text input (later: first responder).
+  void dispatchKey(const std::string& keyName);
+  void dispatchText(const std::string& utf8);
+
+ private:
+  struct ActiveTouch;
+  std::shared_ptr<View> root_;
+  std::function<ChromePreferences()> chromeProvider_;
+  bool needsDisplay_ = true;
+  std::map<int, std::shared_ptr<ActiveTouch>> touches_;
+};
+
+}  // namespace kit
