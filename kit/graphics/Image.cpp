@@ -1,0 +1,228 @@
+#include "kit/graphics/Image.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Console.h"
+#include "kit/foundation/FileSystem.h"
+#include "kit/ui/Screen.h"
+
+namespace kit {
+
+namespace {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+std::shared_ptr<cairo_surface_t> adoptSurface(cairo_surface_t* surface) {
+  return {surface, cairo_surface_destroy};
+}
+
+// A scale that cannot divide sizes (zero, negative, NaN) would poison every layout.
+double saneScale(double scale) {
+  return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+// Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
+// after a failed write, because an unclosed loader warns on the console when it is freed.
+GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error) {
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  GError* failure = nullptr;
+  bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure);
+  GError* closeFailure = nullptr;
+  bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeFailure : nullptr);
+  if (!written || !closed) {
+    GError* reported = failure ? failure : closeFailure;
+    error = reported ? reported->message : "not an image";
+    if (failure) g_error_free(failure);
+    if (closeFailure) g_error_free(closeFailure);
+    return nullptr;
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!pixbuf) {
+    error = "not an image";
+    return nullptr;
+  }
+  // Cameras store portrait photos sideways and say so in EXIF; show them upright.
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+}
+
+// Cairo keeps native-endian 32-bit words with alpha-premultiplied colour.
+std::uint32_t premultipliedArgb(const guchar* rgba, bool hasAlpha) {
+  std::uint32_t alpha = hasAlpha ? rgba[3] : 255;
+  auto premultiply = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+  return alpha << 24 | premultiply(rgba[0]) << 16 | premultiply(rgba[1]) << 8 |
+         premultiply(rgba[2]);
+}
+
+std::shared_ptr<cairo_surface_t> surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
+  int width = gdk_pixbuf_get_width(pixbuf);
+  int height = gdk_pixbuf_get_height(pixbuf);
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+
+  auto surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  unsigned char* target = cairo_image_surface_get_data(surface.get());
+  int targetStride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < height; ++y) {
+    const guchar* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * targetStride);
+    for (int x = 0; x < width; ++x) out[x] = premultipliedArgb(in + x * channels, hasAlpha);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+cairo_status_t appendToVector(void* closure, const unsigned char* data, unsigned int length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+  bytes->insert(bytes->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct ScaledVariant {
+  const char* suffix;
+  double scale;
+};
+
+// Variants to try, best first: the screen's own scale, then a denser one (shrinking
+// looks better than enlarging), then whatever remains.
+std::array<ScaledVariant, 3> variantsForScreenScale(double screenScale) {
+  if (screenScale >= 3) return {{{"@3x", 3}, {"@2x", 2}, {"", 1}}};
+  if (screenScale >= 2) return {{{"@2x", 2}, {"@3x", 3}, {"", 1}}};
+  return {{{"", 1}, {"@2x", 2}, {"@3x", 3}}};
+}
+
+}  // namespace
+
+std::optional<Image> Image::fromFile(const std::filesystem::path& path, double scale) {
+  auto bytes = fs::readBytes(path);
+  if (!bytes) {
+    console::log("image: cannot read " + path.string());
+    return std::nullopt;
+  }
+  std::string error;
+  auto pixbuf = bytes->empty() ? nullptr : decodePixbuf(*bytes, error);
+  if (!pixbuf) {
+    console::log("image: cannot decode " + path.string() + ": " +
+                 (error.empty() ? "empty file" : error));
+    return std::nullopt;
+  }
+  auto surface = surfaceFromPixbuf(pixbuf.get());
+  if (!surface) return std::nullopt;
+  return Image(std::move(surface), saneScale(scale));
+}
+
+std::optional<Image> Image::fromBytes(std::span<const std::uint8_t> bytes, double scale) {
+  if (bytes.empty()) return std::nullopt;
+  std::string error;
+  auto pixbuf = decodePixbuf(bytes, error);
+  if (!pixbuf) {
+    console::log("image: cannot decode " + std::to_string(bytes.size()) + " bytes: " + error);
+    return std::nullopt;
+  }
+  auto surface = surfaceFromPixbuf(pixbuf.get());
+  if (!surface) return std::nullopt;
+  return Image(std::move(surface), saneScale(scale));
+}
+
+Image Image::filled(int widthPx, int heightPx, std::uint32_t argb, double scale) {
+  int width = std::max(widthPx, 0);
+  int height = std::max(heightPx, 0);
+  auto surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; data && y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    std::fill(row, row + width, argb);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return Image(std::move(surface), saneScale(scale));
+}
+
+std::optional<Image> Image::resource(std::string_view name) {
+  if (auto refused = fs::checkFileName(name)) {
+    console::log("image: refused resource name \"" + std::string(name) + "\": " + *refused);
+    return std::nullopt;
+  }
+  for (const auto& variant : variantsForScreenScale(Screen::main().scale())) {
+    auto path = Bundle::main().path("images", std::string(name) + variant.suffix, "png");
+    if (!path) continue;
+    auto image = fromFile(*path, variant.scale);
+    if (!image) return std::nullopt;
+    image->resourceName_ = std::string(name);
+    return image;
+  }
+  return std::nullopt;
+}
+
+Image Image::named(std::string_view name) {
+  auto image = resource(name);
+  if (!image) console::fatal("missing image resource " + std::string(name));
+  return *std::move(image);
+}
+
+int Image::widthPx() const {
+  return cairo_image_surface_get_width(surface_.get());
+}
+
+int Image::heightPx() const {
+  return cairo_image_surface_get_height(surface_.get());
+}
+
+Size Image::size() const {
+  return {widthPx() / scale_, heightPx() / scale_};
+}
+
+std::uint32_t Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return 0;
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  if (!data) return 0;
+  int stride = cairo_image_surface_get_stride(surface_.get());
+  std::uint32_t value = 0;
+  std::memcpy(&value, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, sizeof value);
+  return value;
+}
+
+std::vector<std::uint8_t> Image::encodePng() const {
+  std::vector<std::uint8_t> bytes;
+  if (cairo_surface_write_to_png_stream(surface_.get(), appendToVector, &bytes) !=
+      CAIRO_STATUS_SUCCESS) {
+    return {};
+  }
+  return bytes;
+}
+
+std::optional<std::string> Image::writePng(const std::filesystem::path& path) const {
+  auto bytes = encodePng();
+  if (bytes.empty()) {
+    std::string error = "cannot encode " + path.string() + " as PNG";
+    console::log("image: " + error);
+    return error;
+  }
+  return fs::writeAtomically(path, std::span<const std::uint8_t>(bytes));
+}
+
+Image Image::fromSurface(cairo_surface_t* surface, double scale) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return filled(0, 0, 0, scale);
+  }
+  return Image(adoptSurface(cairo_surface_reference(surface)), saneScale(scale));
+}
+
+}  // namespace kit

@@ -1,0 +1,351 @@
+#include "kit/graphics/Image.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Console.h"
+#include "kit/ui/Screen.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;
+constexpr std::uint32_t kOpaqueGreen = 0xFF00FF00;
+constexpr std::uint32_t kOpaqueBlue = 0xFF0000FF;
+constexpr std::uint32_t kHalfRed = 0x80800000;  // premultiplied: alpha 128, red 128
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A 3 x 2 PNG drawn with Cairo: top row red, green, blue; bottom row half-transparent
+// red, transparent, white.
+Bytes makePng() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+  cairo_t* cr = cairo_create(surface);
+  auto dot = [cr](int x, int y, double r, double g, double b, double a) {
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_rectangle(cr, x, y, 1, 1);
+    cairo_fill(cr);
+  };
+  dot(0, 0, 1, 0, 0, 1);
+  dot(1, 0, 0, 1, 0, 1);
+  dot(2, 0, 0, 0, 1, 1);
+  dot(0, 1, 1, 0, 0, 128.0 / 255.0);
+  dot(2, 1, 1, 1, 1, 1);
+  cairo_destroy(cr);
+  Bytes bytes;
+  cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
+  cairo_surface_destroy(surface);
+  return bytes;
+}
+
+// An 8 x 4 JPEG: left half red, right half blue.
+Bytes makeJpeg() {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 4);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      guchar* p = pixels + y * stride + x * 3;
+      p[0] = x < 4 ? 255 : 0;
+      p[1] = 0;
+      p[2] = x < 4 ? 0 : 255;
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", nullptr, "quality", "100", nullptr);
+  Bytes bytes(buffer, buffer + size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  return bytes;
+}
+
+// The same JPEG with an EXIF block saying "rotate 90 degrees clockwise to view"
+// (orientation 6), as phone cameras write for portrait photos.
+Bytes withExifOrientationSix(Bytes jpeg) {
+  const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22,                          // APP1, length 34
+                      'E',  'x',  'i',  'f',  0x00, 0x00,              // EXIF marker
+                      'M',  'M',  0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,  // big-endian TIFF
+                      0x00, 0x01,                                      // one IFD entry
+                      0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01,  // orientation, SHORT
+                      0x00, 0x06, 0x00, 0x00,                          // value 6
+                      0x00, 0x00, 0x00, 0x00};                         // no next IFD
+  jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+  return jpeg;
+}
+
+// Channel-wise comparison with a tolerance, for lossy JPEG.
+bool closeTo(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    int a = static_cast<int>((actual >> shift) & 0xFF);
+    int e = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - e) > tolerance) return false;
+  }
+  return true;
+}
+
+// Counts GLib log messages (warnings, criticals) while alive.
+class GLibMessageCounter {
+ public:
+  GLibMessageCounter() {
+    previous_ = g_log_set_default_handler(
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer self) {
+          ++static_cast<GLibMessageCounter*>(self)->count_;
+        },
+        this);
+  }
+  ~GLibMessageCounter() { g_log_set_default_handler(previous_, nullptr); }
+  GLibMessageCounter(const GLibMessageCounter&) = delete;
+  GLibMessageCounter& operator=(const GLibMessageCounter&) = delete;
+  int count() const { return count_; }
+
+ private:
+  GLogFunc previous_ = nullptr;
+  int count_ = 0;
+};
+
+class ImageDecodeTest : public testing::Test {
+ protected:
+  std::filesystem::path save(const std::string& name, const Bytes& bytes) {
+    auto path = dir_.path() / name;
+    writeFile(path, bytes);
+    return path;
+  }
+  test_support::TempDir dir_;
+};
+
+TEST_F(ImageDecodeTest, DecodesPngFromFileAndBytesAsPremultipliedArgb) {
+  Bytes png = makePng();
+  auto fromFile = kit::Image::fromFile(save("picture.png", png));
+  auto fromBytes = kit::Image::fromBytes(png);
+  for (const auto& image : {fromFile, fromBytes}) {
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->widthPx(), 3);
+    EXPECT_EQ(image->heightPx(), 2);
+    EXPECT_EQ(image->pixel(0, 0), kOpaqueRed);
+    EXPECT_EQ(image->pixel(1, 0), kOpaqueGreen);
+    EXPECT_EQ(image->pixel(2, 0), kOpaqueBlue);
+    EXPECT_EQ(image->pixel(0, 1), kHalfRed);
+    EXPECT_EQ(image->pixel(1, 1), 0u);
+    EXPECT_EQ(image->pixel(2, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(image->resourceName(), "");
+  }
+}
+
+TEST_F(ImageDecodeTest, DecodesJpegFromFileAndBytes) {
+  Bytes jpeg = makeJpeg();
+  auto fromFile = kit::Image::fromFile(save("photo.jpg", jpeg));
+  auto fromBytes = kit::Image::fromBytes(jpeg);
+  for (const auto& image : {fromFile, fromBytes}) {
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->widthPx(), 8);
+    EXPECT_EQ(image->heightPx(), 4);
+    EXPECT_TRUE(closeTo(image->pixel(0, 0), kOpaqueRed, 8)) << std::hex << image->pixel(0, 0);
+    EXPECT_TRUE(closeTo(image->pixel(7, 3), kOpaqueBlue, 8)) << std::hex << image->pixel(7, 3);
+  }
+}
+
+TEST_F(ImageDecodeTest, TurnsPhotosUprightByTheirExifOrientation) {
+  auto image = kit::Image::fromBytes(withExifOrientationSix(makeJpeg()));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->widthPx(), 4);
+  EXPECT_EQ(image->heightPx(), 8);
+  // Rotated clockwise: the red left half is now on top, the blue half at the bottom.
+  EXPECT_TRUE(closeTo(image->pixel(0, 0), kOpaqueRed, 8)) << std::hex << image->pixel(0, 0);
+  EXPECT_TRUE(closeTo(image->pixel(3, 7), kOpaqueBlue, 8)) << std::hex << image->pixel(3, 7);
+}
+
+TEST_F(ImageDecodeTest, UnreadableInputGivesNothingAndNoGLibWarning) {
+  Bytes png = makePng();
+  Bytes jpeg = makeJpeg();
+  const std::string text = "caller: Mum\nlabel: mobile\n";
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}},
+      {"text", Bytes(text.begin(), text.end())},
+      {"garbage", Bytes(300, 0xA5)},
+      {"png signature only", Bytes(png.begin(), png.begin() + 8)},
+      {"truncated png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+      {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2))},
+  };
+  GLibMessageCounter glibMessages;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(kit::Image::fromBytes(c.bytes).has_value());
+    EXPECT_FALSE(kit::Image::fromFile(save("input.bin", c.bytes)).has_value());
+  }
+  EXPECT_FALSE(kit::Image::fromFile(dir_.path() / "missing.png").has_value());
+  EXPECT_FALSE(kit::Image::fromFile(dir_.path()).has_value());  // a folder, not a file
+  EXPECT_EQ(glibMessages.count(), 0);
+}
+
+TEST(ImageEncodeTest, PngRoundTripKeepsEveryPixel) {
+  auto original = kit::Image::fromBytes(makePng());
+  ASSERT_TRUE(original.has_value());
+  Bytes encoded = original->encodePng();
+  ASSERT_FALSE(encoded.empty());
+  auto decoded = kit::Image::fromBytes(encoded);
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_EQ(decoded->widthPx(), original->widthPx());
+  ASSERT_EQ(decoded->heightPx(), original->heightPx());
+  for (int y = 0; y < original->heightPx(); ++y) {
+    for (int x = 0; x < original->widthPx(); ++x) {
+      EXPECT_EQ(decoded->pixel(x, y), original->pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST(ImageEncodeTest, WritePngReplacesTheFileWithAReadablePicture) {
+  test_support::TempDir dir;
+  auto path = dir.path() / "hang.png";
+  writeFile(path, Bytes{'o', 'l', 'd'});
+  ASSERT_FALSE(kit::Image::filled(5, 4, kOpaqueGreen).writePng(path).has_value());
+  auto back = kit::Image::fromFile(path);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->widthPx(), 5);
+  EXPECT_EQ(back->pixel(4, 3), kOpaqueGreen);
+  // Nothing but the picture is left behind in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(ImageEncodeTest, WritePngIntoAMissingFolderReportsAnError) {
+  test_support::TempDir dir;
+  auto error = kit::Image::filled(2, 2, kOpaqueRed).writePng(dir.path() / "no" / "such.png");
+  EXPECT_TRUE(error.has_value());
+}
+
+TEST(ImageGeometryTest, SizeInPointsIsPixelsDividedByScale) {
+  struct Case {
+    int widthPx, heightPx;
+    double scale;
+    kit::Size points;
+  };
+  const Case cases[] = {
+      {6, 9, 1, {6, 9}},           {6, 9, 2, {3, 4.5}}, {6, 9, 3, {2, 3}},
+      {1170, 2532, 3, {390, 844}}, {6, 9, 0, {6, 9}},  // a meaningless scale counts as 1 rather
+                                                       // than dividing by zero
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    auto image = kit::Image::filled(c.widthPx, c.heightPx, kOpaqueRed, c.scale);
+    EXPECT_EQ(image.size(), c.points);
+  }
+}
+
+TEST(ImageGeometryTest, PixelsOutsideThePictureReadAsTransparent) {
+  auto image = kit::Image::filled(2, 2, kOpaqueBlue);
+  EXPECT_EQ(image.pixel(1, 1), kOpaqueBlue);
+  EXPECT_EQ(image.pixel(2, 0), 0u);
+  EXPECT_EQ(image.pixel(0, -1), 0u);
+}
+
+TEST(ImageGeometryTest, CopiesShareTheSurface) {
+  auto image = kit::Image::filled(2, 2, kOpaqueBlue, 2);
+  kit::Image copy = image;
+  EXPECT_EQ(copy.surface(), image.surface());
+  auto wrapped = kit::Image::fromSurface(image.surface(), 3);
+  EXPECT_EQ(wrapped.surface(), image.surface());
+  EXPECT_EQ(wrapped.size(), (kit::Size{2.0 / 3, 2.0 / 3}));
+}
+
+// Points the bundle at a scratch resources folder and restores the source tree's one.
+class ImageResourceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* value = std::getenv("QUIBO_RESOURCES")) savedResourcesVariable_ = value;
+    unsetenv("QUIBO_RESOURCES");
+    std::filesystem::create_directories(dir_.path() / "images");
+    kit::Bundle::main().configure({dir_.path()}, build_info::kVersion, build_info::kBuild);
+    addPng("button.png", 10);
+    addPng("button@2x.png", 20);
+    addPng("button@3x.png", 30);
+    addPng("badge@2x.png", 20);
+    addPng("plain.png", 10);
+  }
+  void TearDown() override {
+    kit::Bundle::main().configure({build_info::kSourceResources}, build_info::kVersion,
+                                  build_info::kBuild);
+    if (!savedResourcesVariable_.empty())
+      setenv("QUIBO_RESOURCES", savedResourcesVariable_.c_str(), 1);
+    kit::Screen::main().configure(savedScreen_.size, savedScale_);
+  }
+  void addPng(const std::string& name, int sidePx) {
+    writeFile(dir_.path() / "images" / name,
+              kit::Image::filled(sidePx, sidePx, kOpaqueRed).encodePng());
+  }
+
+  test_support::TempDir dir_;
+  std::string savedResourcesVariable_;
+  kit::Rect savedScreen_ = kit::Screen::main().bounds();
+  double savedScale_ = kit::Screen::main().scale();
+};
+
+TEST_F(ImageResourceTest, PrefersTheVariantForTheScreenScale) {
+  struct Case {
+    const char* name;
+    double screenScale;
+    int expectedWidthPx;
+    double expectedScale;
+  };
+  const Case cases[] = {
+      {"button", 3, 30, 3}, {"button", 2, 20, 2}, {"button", 1, 10, 1},
+      {"badge", 3, 20, 2},  {"badge", 1, 20, 2},  {"plain", 3, 10, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screenScale));
+    kit::Screen::main().configure({390, 844}, c.screenScale);
+    auto image = kit::Image::resource(c.name);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->widthPx(), c.expectedWidthPx);
+    EXPECT_EQ(image->scale(), c.expectedScale);
+    EXPECT_EQ(image->size(), (kit::Size{10, 10}));
+    EXPECT_EQ(image->resourceName(), c.name);
+  }
+}
+
+TEST_F(ImageResourceTest, MissingOrUnsafeNamesGiveNothing) {
+  std::filesystem::create_directories(dir_.path() / "secret");
+  addPng("../secret/key.png", 10);
+  for (const char* name : {"absent", "", "../secret/key", "/etc/passwd"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(kit::Image::resource(name).has_value());
+  }
+}
+
+TEST_F(ImageResourceTest, NamedImageOfAMissingResourceStopsTheApp) {
+  EXPECT_EQ(kit::Image::named("button").resourceName(), "button");
+  // The console is quiet in tests; the dying process echoes its last line for the check.
+  EXPECT_EXIT(
+      {
+        kit::console::setEcho(true);
+        kit::Image::named("absent");
+      },
+      [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
+      "missing image resource absent");
+}
+
+}  // namespace
