@@ -5,7 +5,10 @@
 //
 // post() may be called from any thread. An observer added with Delivery::posting runs
 // synchronously on the posting thread; one added with Delivery::mainQueue is handed to
-// the main run loop and runs there (if its owner is still alive by then).
+// the main run loop and runs there (if its owner is still alive and it was not removed by
+// then). Handlers are never called with the centre locked: a handler may add or remove
+// observers, including itself. An observer removed during a post is not called after the
+// removal; one added during a post first hears the next post.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +42,10 @@ class NotificationCenter {
 
  private:
   struct Observer;
+  using ObserverList = std::vector<std::shared_ptr<Observer>>;
+  Token insert(std::shared_ptr<Observer> observer);
+  ObserverList takeDeadLocked();
+
   std::mutex mutex_;
   std::vector<std::shared_ptr<Observer>> observers_;
   Token nextToken_ = 1;

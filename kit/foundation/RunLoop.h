@@ -9,7 +9,8 @@
 // - Time comes from a Clock: SteadyClock in the app, VirtualClock in tests, where
 //   advance(seconds) runs everything that falls due, in time order, including work
 //   scheduled by that work, and leaves the clock at now + seconds.
-// Entries due at the same instant run in the order they were scheduled.
+// Entries due at the same instant run in the order they were scheduled. In each turn the
+// queued async work runs first, then the entries that are due.
 
 #include <condition_variable>
 #include <cstdint>
@@ -73,7 +74,12 @@ class RunLoop {
 
   // Internal: used by Timer.
   struct Entry;
+  /// Schedules `task` at `dueTime`, then every `interval` seconds when interval > 0.
   std::shared_ptr<Entry> schedule(double dueTime, double interval, Task task);
+  /// Stops an entry for good and releases its task (main thread).
+  static void cancel(Entry& entry);
+  /// True while the entry may still run (not cancelled, not a fired one-shot).
+  static bool isPending(const Entry& entry);
 
  private:
   struct EntryOrder {
@@ -81,18 +87,25 @@ class RunLoop {
   };
 
   std::vector<Task> takeQueued();
+  int runTasks(std::vector<Task> tasks);
   std::shared_ptr<Entry> popDue(double limit);
+  void dropCancelledLocked() const;
   void runEntry(const std::shared_ptr<Entry>& entry);
+  void reschedule(const std::shared_ptr<Entry>& entry);
+  void notifyLocked();
 
   std::shared_ptr<Clock> clock_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Task> queued_;
-  std::priority_queue<std::shared_ptr<Entry>, std::vector<std::shared_ptr<Entry>>, EntryOrder>
+  // Mutable so that const queries can drop cancelled entries from the top.
+  mutable std::priority_queue<std::shared_ptr<Entry>, std::vector<std::shared_ptr<Entry>>,
+                              EntryOrder>
       entries_;
   std::uint64_t nextSequence_ = 0;
+  std::uint64_t generation_ = 0;  // bumped by anything a waiting runOnce must notice
   bool quit_ = false;
-  std::function<void()> wakeHandler_;
+  std::shared_ptr<const std::function<void()>> wakeHandler_;
 };
 
 }  // namespace kit
