@@ -6,7 +6,8 @@
 //   data    = ROOT/data/APP        (else $XDG_DATA_HOME/APP,   else ~/.local/share/APP)
 //   runtime = ROOT/run/APP         (else $XDG_RUNTIME_DIR/APP, else /tmp/APP-UID)
 //   pictures/videos = ROOT/Pictures, ROOT/Videos (else the XDG user dirs)
-// Nothing is created here; callers create folders on demand.
+// Relative XDG variables are ignored, as the XDG rules ask. Nothing is created here;
+// callers create folders on demand.
 
 #include <filesystem>
 #include <optional>
@@ -29,7 +30,9 @@ std::optional<std::filesystem::path> overrideRoot();
 std::filesystem::path configDirectory();
 /// The application's data folder.
 std::filesystem::path dataDirectory();
-/// The application's runtime folder (sockets); private to the user.
+/// The application's runtime folder (sockets); private to the user. Callers create it
+/// with mode 0700 and refuse an existing one that another user owns or that others may
+/// enter: the /tmp fallback lives in a folder everyone can write to.
 std::filesystem::path runtimeDirectory();
 /// The user's pictures folder.
 std::filesystem::path picturesDirectory();

@@ -6,7 +6,10 @@
 //   another type reads as absent.
 // - Every setter writes the file at once (read-modify-write under a file lock, then an
 //   atomic replace), so nothing set is lost if the app dies. synchronize() re-reads the
-//   file, so a second store over the same file sees what the first wrote.
+//   file, so a second store over the same file sees what the first wrote; reads also
+//   notice a replaced file on their own (one stat per read).
+// - Setters lock "<file>.lock" (flock) around read-modify-write, so stores in several
+//   threads or processes never lose each other's keys.
 // - A corrupt or unreadable file is moved aside (preferences.json.corrupt-<time>) with
 //   one console line, and the store starts empty.
 
@@ -42,7 +45,8 @@ class Preferences {
   /// True when `key` holds any value.
   bool contains(const std::string& key);
 
-  /// Stores any supported value under `key`.
+  /// Stores any supported value under `key` (a non-finite number is refused with a
+  /// console line: JSON cannot hold it).
   void setObject(const std::string& key, Value value);
   /// Stores a string.
   void setString(const std::string& key, const std::string& value) { setObject(key, value); }
@@ -52,7 +56,8 @@ class Preferences {
   void setInteger(const std::string& key, std::int64_t value) { setObject(key, value); }
   /// Removes `key` (nothing happens when it is absent).
   void remove(const std::string& key);
-  /// Re-reads the file so that values written by another store are seen; true on success.
+  /// Re-reads the file so that values written by another store are seen; true on success
+  /// (false when the file was corrupt and has been moved aside).
   bool synchronize();
 
   /// Every key and value, as one flat JSON object.
@@ -61,15 +66,29 @@ class Preferences {
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  // What identifies one version of the file: an atomic replace always brings a new inode,
+  // and size and times catch the rest. `exists` is false while there is no file.
+  struct FileStamp {
+    bool exists = false;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+
   void reloadIfChanged();
-  void load();
+  bool load();
   void write(const std::string& key, const std::optional<Value>& value);
+  nlohmann::json readForUpdate();
+  void retarget(std::filesystem::path file);
+  std::filesystem::path lockFile() const;
+  FileStamp stamp() const;
 
   std::filesystem::path file_;
   std::mutex mutex_;
   nlohmann::json values_ = nlohmann::json::object();
-  std::optional<std::filesystem::file_time_type> loadedTime_;
-  std::uintmax_t loadedSize_ = 0;
+  std::optional<FileStamp> loadedStamp_;  // nothing until the file was first read
 };
 
 }  // namespace kit
