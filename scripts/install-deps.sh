@@ -15,7 +15,7 @@ packages=(
   # fonts the screens are drawn with
   fonts-inter fonts-noto-color-emoji
   # resource scripts (ringtones and pictures are synthesized, not downloaded)
-  sox ffmpeg
+  sox ffmpeg librsvg2-bin
 )
 
 missing=()

@@ -10,7 +10,8 @@
 # To add a sound: write a function sound_<name> that places notes with `place` and ends
 # with `finish <name> <room>`, and add <name> to SOUNDS.
 #
-# Needs sox and ffmpeg (scripts/install-deps.sh installs both).
+# Needs sox and ffmpeg (scripts/install-deps.sh installs both). sox runs with -R
+# (repeatable noise and dither) so that a rerun gives the same files.
 set -euo pipefail
 
 SOUNDS=(opening reflection marimba)
@@ -58,7 +59,7 @@ next_scratch() {
 # is an exponential decay, the shape of a struck bar or bell.
 partial() {
   local out=$1 f=$2 gain=$3 attack=$4 decay=$5
-  sox -n -r $RATE -c 1 -e floating-point -b 32 "$out" \
+  sox -R -n -r $RATE -c 1 -e floating-point -b 32 "$out" \
     synth "$decay" sine "$f" fade q "$attack" "$decay" "$(awk -v d="$decay" -v a="$attack" 'BEGIN { print d - a }')" \
     fade l 0 "$decay" "$decay" vol "$gain"
 }
@@ -69,7 +70,7 @@ mix_partials() {
   shift
   local inputs=()
   for f in "$@"; do inputs+=(-v 1 "$f"); done
-  sox -m "${inputs[@]}" -e floating-point -b 32 "$out"
+  sox -R -m "${inputs[@]}" -e floating-point -b 32 "$out"
   rm -f "$@"
 }
 
@@ -108,7 +109,7 @@ instrument_marimba() {
   partial "$p.1.wav" "$f" 0.60 0.002 0.9
   partial "$p.2.wav" "$(awk -v f="$f" 'BEGIN { print f * 3.93 }')" 0.20 0.001 0.18
   partial "$p.3.wav" "$(awk -v f="$f" 'BEGIN { print f * 9.2 }')" 0.06 0.001 0.05
-  sox -n -r $RATE -c 1 -e floating-point -b 32 "$p.4.wav" \
+  sox -R -n -r $RATE -c 1 -e floating-point -b 32 "$p.4.wav" \
     synth 0.03 pinknoise sinc 400-3000 fade l 0 0.03 0.03 vol 0.25
   mix_partials "$out" "$p".{1,2,3,4}.wav
 }
@@ -124,7 +125,7 @@ place() {
   next_scratch
   raw=$SCRATCH_PATH.wav
   "instrument_$instrument" "$raw" "$(freq "$note")"
-  sox "$raw" -e floating-point -b 32 "$placed" vol "$level" pad "$start"
+  sox -R "$raw" -e floating-point -b 32 "$placed" vol "$level" pad "$start"
   rm -f "$raw"
   TRACK+=("$placed")
 }
@@ -138,10 +139,10 @@ finish() {
   for f in "${TRACK[@]}"; do inputs+=(-v 0.25 "$f"); done
   local effects=(remix 1 1)
   if [ "$room" -gt 0 ]; then effects+=(reverb "$room" 50 60 100 10 -4); fi
-  sox -m "${inputs[@]}" -e floating-point -b 32 "$mixed" "${effects[@]}"
+  sox -R -m "${inputs[@]}" -e floating-point -b 32 "$mixed" "${effects[@]}"
   # A fixed length with a short fade keeps back-to-back repeats on the beat.
   # -V1: pad warns when the mix already reaches the length, which is fine.
-  sox -V1 "$mixed" -b 16 "$final" pad 0 1 trim 0 "$length" fade t 0 "$length" 0.25 gain -n -1
+  sox -R -V1 "$mixed" -b 16 "$final" pad 0 1 trim 0 "$length" fade t 0 "$length" 0.25 gain -n -1
   check "$name" "$final"
   ffmpeg -loglevel error -y -i "$final" -c:a aac -b:a 128k -ar $RATE -ac 2 \
     -map_metadata -1 -fflags +bitexact -flags:a +bitexact -movflags +faststart \

@@ -348,4 +348,26 @@ TEST_F(ImageResourceTest, NamedImageOfAMissingResourceStopsTheApp) {
       "missing image resource absent");
 }
 
+// The packaged pictures: every PNG decodes, and a @3x file is exactly three times its
+// plain sibling, so both give the same size in points.
+TEST(PackagedImagesTest, EveryPictureDecodesAndItsVariantsAgreeInPoints) {
+  const auto folder = std::filesystem::path(build_info::kSourceResources) / "images";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const auto path = entry.path();
+    const auto stem = path.stem().string();
+    if (path.extension() != ".png" || stem.ends_with("@3x")) continue;
+    SCOPED_TRACE(path.filename().string());
+    auto plain = kit::Image::fromFile(path);
+    ASSERT_TRUE(plain.has_value());
+    ++checked;
+    const auto dense = folder / (stem + "@3x.png");
+    if (!std::filesystem::exists(dense)) continue;
+    auto variant = kit::Image::fromFile(dense, 3);
+    ASSERT_TRUE(variant.has_value());
+    EXPECT_EQ(variant->size(), plain->size());
+  }
+  EXPECT_GT(checked, 0) << "no pictures in " << folder;
+}
+
 }  // namespace

@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""Draws the placeholder pictures in resources/images/.
+
+Each picture is an SVG written here (sizes in points) and rasterised with rsvg-convert at
+1x (<name>.png) and 3x (<name>@3x.png); optipng shrinks the files when it is installed.
+Only generic shapes and colour schemes: no logos, no service names.
+
+    tools/make-images.py              all pictures
+    tools/make-images.py ic_contact   only the named ones
+
+Needs python3 and rsvg-convert (librsvg2-bin); optipng is optional.
+"""
+
+import pathlib
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+OUT_DIR = ROOT / "resources" / "images"
+SCALES = (1, 3)
+
+
+# --- SVG helpers --------------------------------------------------------------------
+
+
+def svg(width, height, body, defs=""):
+    return (
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+        f'viewBox="0 0 {width} {height}"><defs>{defs}</defs>{body}</svg>'
+    )
+
+
+def linear(gid, stops, x1=0, y1=0, x2=0, y2=1):
+    """A linear gradient in object-bounding-box units; stops are (offset, colour, opacity)."""
+    return (
+        f'<linearGradient id="{gid}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">'
+        + "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
+        + "</linearGradient>"
+    )
+
+
+def glow(gid, colour, opacity):
+    """A radial gradient fading from `colour` to transparent: a soft light blob."""
+    return (
+        f'<radialGradient id="{gid}">'
+        f'<stop offset="0" stop-color="{colour}" stop-opacity="{opacity}"/>'
+        f'<stop offset="0.55" stop-color="{colour}" stop-opacity="{opacity * 0.4}"/>'
+        f'<stop offset="1" stop-color="{colour}" stop-opacity="0"/>'
+        "</radialGradient>"
+    )
+
+
+def rect(x, y, w, h, fill, rx=0, extra=""):
+    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{rx}" fill="{fill}" {extra}/>'
+
+
+def circle(cx, cy, r, fill, extra=""):
+    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" {extra}/>'
+
+
+def person(cx, cy, size, colour):
+    """A generic head-and-shoulders silhouette centred on (cx, cy), `size` wide."""
+    head = circle(cx, cy - size * 0.17, size * 0.19, colour)
+    shoulders = (
+        f'<path d="M {cx - size * 0.36} {cy + size * 0.42} '
+        f"C {cx - size * 0.36} {cy + size * 0.12} {cx - size * 0.2} {cy + size * 0.06} {cx} {cy + size * 0.06} "
+        f"C {cx + size * 0.2} {cy + size * 0.06} {cx + size * 0.36} {cy + size * 0.12} {cx + size * 0.36} {cy + size * 0.42} "
+        f'Z" fill="{colour}"/>'
+    )
+    return head + shoulders
+
+
+# --- pictures -----------------------------------------------------------------------
+
+
+def ic_contact():
+    """Grey person on a light circle, cut to the circle like an avatar."""
+    s = 120
+    defs = linear("bg", [(0, "#EEEEF2", 1), (1, "#DCDCE2", 1)]) + '<clipPath id="round">' + circle(60, 60, 60, "#000") + "</clipPath>"
+    body = circle(60, 60, 60, "url(#bg)") + f'<g clip-path="url(#round)">{person(60, 66, 112, "#A3A3AC")}</g>'
+    return s, s, svg(s, s, body, defs)
+
+
+def im_wallpaper_call():
+    """A soft abstract wallpaper: a dusk gradient with a few large blurred colour blobs."""
+    w, h = 390, 844
+    defs = (
+        linear("sky", [(0, "#27305A", 1), (0.55, "#5A4A8C", 1), (1, "#D98E7A", 1)])
+        + glow("g1", "#7FB7E8", 0.55)
+        + glow("g2", "#F2A07B", 0.5)
+        + glow("g3", "#B07CD8", 0.45)
+    )
+    body = (
+        rect(0, 0, w, h, "url(#sky)")
+        + f'<ellipse cx="70" cy="170" rx="300" ry="260" fill="url(#g1)"/>'
+        + f'<ellipse cx="360" cy="520" rx="280" ry="300" fill="url(#g3)"/>'
+        + f'<ellipse cx="120" cy="820" rx="340" ry="260" fill="url(#g2)"/>'
+    )
+    return w, h, svg(w, h, body, defs)
+
+
+# Call-ended wallpapers: one per screen height, each a calm dark gradient in its own shade
+# (top colour, bottom colour, glow) so a glance, or a test, tells them apart.
+HANG_WALLPAPERS = {
+    "im_wallpapaer_hang_se": ((320, 568), ("#22303F", "#0A0E14", "#3C5A78")),
+    "im_wallpapaer_hang_8": ((375, 667), ("#26303A", "#0B0F12", "#4A6272")),
+    "im_wallpapaer_hang_8p": ((414, 736), ("#2A2C3E", "#0C0C14", "#55567E")),
+    "im_wallpapaer_hang_x": ((375, 812), ("#1F3336", "#091213", "#3E6A6C")),
+    "im_wallpapaer_hang_xmax": ((414, 896), ("#30283A", "#100B12", "#6A4E78")),
+}
+
+
+def hang_wallpaper(size, shades):
+    (w, h), (top, bottom, light) = size, shades
+    defs = linear("bg", [(0, top, 1), (1, bottom, 1)]) + glow("g", light, 0.35)
+    body = rect(0, 0, w, h, "url(#bg)") + f'<ellipse cx="{w * 0.5}" cy="{h * 0.18}" rx="{w * 0.9}" ry="{h * 0.35}" fill="url(#g)"/>'
+    return w, h, svg(w, h, body, defs)
+
+
+# --- theme banners ------------------------------------------------------------------
+# A 160 x 280 card showing a tiny phone screen in the colour scheme of one call style.
+# Audio styles: avatar, name lines, round decline/accept buttons. Video styles: a camera
+# picture of the caller, a self-view tile and a row of round controls.
+
+BANNERS = {
+    # name: (card top, card bottom, screen top, screen bottom, accent, video, plain)
+    "im_theme_banner_default": ("#3A3A40", "#1C1C20", "#4B5563", "#1F2937", "#34C759", False, False),
+    "im_theme_banner_default_ugly": ("#9AA3AD", "#9AA3AD", "#5B6570", "#5B6570", "#4CAF50", False, True),
+    "im_theme_banner_facetime": ("#1E2B22", "#0E1410", "#3B4A40", "#141A16", "#30D158", True, False),
+    "im_theme_banner_viber_a": ("#7B61E8", "#4B2E9A", "#6A4FD0", "#3A2378", "#B9A8FF", False, False),
+    "im_theme_banner_viber_v": ("#7B61E8", "#4B2E9A", "#574080", "#2A1C46", "#B9A8FF", True, False),
+    "im_theme_banner_messenger_a": ("#2F7BF6", "#A43CF0", "#3D6FE0", "#8E3FD8", "#FFFFFF", False, False),
+    "im_theme_banner_messenger_v": ("#2F7BF6", "#A43CF0", "#3A3F66", "#1E1F38", "#FFFFFF", True, False),
+    "im_theme_banner_whatsapp_a": ("#1E8E78", "#0B4F45", "#1A6B5E", "#0C3A33", "#3EDC81", False, False),
+    "im_theme_banner_whatsapp_v": ("#1E8E78", "#0B4F45", "#2E4A44", "#13211E", "#3EDC81", True, False),
+    "im_theme_banner_telegram_a": ("#3BB0EC", "#1C7DB8", "#4AA6D8", "#2A6E9E", "#FFFFFF", False, False),
+    "im_theme_banner_telegram_v": ("#3BB0EC", "#1C7DB8", "#2C4A60", "#16283A", "#FFFFFF", True, False),
+    "im_theme_banner_zoom_a": ("#3B8DF5", "#1D5FC4", "#2A2A2E", "#17171A", "#3B8DF5", False, False),
+    "im_theme_banner_zoom_v": ("#3B8DF5", "#1D5FC4", "#3A3A40", "#1E1E22", "#3B8DF5", True, False),
+}
+
+DECLINE = "#FF453A"
+
+
+def handset(cx, cy, size, colour, rotate=0):
+    """A generic telephone handset glyph: an arched grip with an ear and a mouth piece."""
+    s = size
+    r = s * 0.32
+    grip = (
+        f'<path d="M {cx - r} {cy + s * 0.06} A {r} {r} 0 0 1 {cx + r} {cy + s * 0.06}" '
+        f'fill="none" stroke="{colour}" stroke-width="{s * 0.13}" stroke-linecap="round"/>'
+    )
+    piece = s * 0.2
+    ends = "".join(
+        rect(x - piece / 2, cy + s * 0.02, piece, s * 0.15, colour, s * 0.05) for x in (cx - r, cx + r)
+    )
+    return f'<g transform="rotate({rotate} {cx} {cy})">{grip}{ends}</g>'
+
+
+def text_lines(cx, y, colour, widths):
+    """Rounded bars standing in for the caller's name and status lines."""
+    out, top = "", y
+    for i, width in enumerate(widths):
+        height = 7 if i == 0 else 4.5
+        out += rect(cx - width / 2, top, width, height, colour, height / 2, f'opacity="{1 if i == 0 else 0.7}"')
+        top += height + 5
+    return out
+
+
+def audio_screen(x, y, w, h, accent, plain):
+    cx = x + w / 2
+    avatar_r = w * 0.2
+    avatar = circle(cx, y + h * 0.3, avatar_r, "#FFFFFF", 'opacity="0.25"') + person(cx, y + h * 0.31, avatar_r * 1.7, "#FFFFFF")
+    if plain:
+        avatar = rect(cx - avatar_r, y + h * 0.3 - avatar_r, avatar_r * 2, avatar_r * 2, "#E0E0E0", 4) + person(cx, y + h * 0.31, avatar_r * 1.7, "#9E9E9E")
+    lines = text_lines(cx, y + h * 0.3 + avatar_r + 10, "#FFFFFF", (w * 0.5, w * 0.32))
+    button_r = w * 0.12
+    by = y + h * 0.82
+    decline = circle(x + w * 0.27, by, button_r, DECLINE) + handset(x + w * 0.27, by, button_r * 1.3, "#FFFFFF", 135)
+    accept = circle(x + w * 0.73, by, button_r, accent) + handset(x + w * 0.73, by, button_r * 1.3, "#FFFFFF")
+    return avatar + lines + decline + accept
+
+
+def video_screen(x, y, w, h, accent, clip_id):
+    cx = x + w / 2
+    caller = person(cx, y + h * 0.5, w * 0.95, "#FFFFFF")
+    self_view = rect(x + w * 0.62, y + h * 0.08, w * 0.3, h * 0.22, "#C9CED6", 5, 'stroke="#FFFFFF" stroke-width="1.2"')
+    self_view += person(x + w * 0.77, y + h * 0.2, w * 0.24, "#7D8590")
+    lines = text_lines(x + w * 0.3, y + h * 0.1, "#FFFFFF", (w * 0.36, w * 0.22))
+    bar = rect(x, y + h * 0.8, w, h * 0.2, "#000000", 0, 'opacity="0.35"')
+    controls = "".join(circle(x + w * f, y + h * 0.9, w * 0.075, "#FFFFFF", 'opacity="0.3"') for f in (0.2, 0.4, 0.6))
+    end = circle(x + w * 0.8, y + h * 0.9, w * 0.085, DECLINE) + handset(x + w * 0.8, y + h * 0.9, w * 0.11, "#FFFFFF", 135)
+    dot = circle(x + w * 0.4, y + h * 0.9, w * 0.03, accent)
+    return f'<g clip-path="url(#{clip_id})" opacity="0.28">{caller}</g>' + self_view + lines + bar + controls + dot + end
+
+
+def banner(style):
+    card_top, card_bottom, screen_top, screen_bottom, accent, video, plain = style
+    w, h = 160, 280
+    px, py, pw, ph = 30, 26, 100, 216  # phone body
+    inset = 4
+    sx, sy, sw, sh = px + inset, py + inset, pw - 2 * inset, ph - 2 * inset
+    defs = (
+        linear("card", [(0, card_top, 1), (1, card_bottom, 1)], 0, 0, 0.4, 1)
+        + linear("screen", [(0, screen_top, 1), (1, screen_bottom, 1)])
+        + glow("shine", "#FFFFFF", 0.18)
+        + '<clipPath id="screenclip">'
+        + rect(sx, sy, sw, sh, "#000", 12)
+        + "</clipPath>"
+    )
+    card_radius = 6 if plain else 18
+    body = rect(0, 0, w, h, "url(#card)", card_radius)
+    if not plain:
+        body += f'<ellipse cx="{w * 0.2}" cy="{h * 0.1}" rx="{w * 0.8}" ry="{h * 0.35}" fill="url(#shine)"/>'
+    body += rect(px + 2, py + 4, pw, ph, "#000000", 16, 'opacity="0.25"')  # shadow
+    body += rect(px, py, pw, ph, "#0D0D0F", 16)
+    body += rect(sx, sy, sw, sh, "url(#screen)", 12)
+    body += rect(px + pw / 2 - 14, sy + 4, 28, 6, "#0D0D0F", 3)  # camera notch
+    if video:
+        body += video_screen(sx, sy, sw, sh, accent, "screenclip")
+    else:
+        body += audio_screen(sx, sy, sw, sh, accent, plain)
+    body += rect(w / 2 - 12, py + ph + 12, 24, 3, "#FFFFFF", 1.5, 'opacity="0.5"')  # page hint
+    return w, h, svg(w, h, body, defs)
+
+
+def all_pictures():
+    pictures = {"ic_contact": ic_contact, "im_wallpaper_call": im_wallpaper_call}
+    for name, (size, shades) in HANG_WALLPAPERS.items():
+        pictures[name] = lambda size=size, shades=shades: hang_wallpaper(size, shades)
+    for name, style in BANNERS.items():
+        pictures[name] = lambda style=style: banner(style)
+    return pictures
+
+
+# --- output -------------------------------------------------------------------------
+
+
+def png_size(path):
+    """Width and height from a PNG's header."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit(f"make-images: {path} is not a PNG")
+    return struct.unpack(">II", header[16:24])
+
+
+def render(name, width, height, source, work):
+    svg_path = work / f"{name}.svg"
+    svg_path.write_text(source)
+    for scale in SCALES:
+        suffix = "" if scale == 1 else f"@{scale}x"
+        out = OUT_DIR / f"{name}{suffix}.png"
+        # Rendered in the work folder and moved into place, so a failed run leaves the
+        # previous picture intact.
+        tmp = work / out.name
+        subprocess.run(["rsvg-convert", "-w", str(width * scale), "-h", str(height * scale), "-o", str(tmp), str(svg_path)], check=True)
+        if shutil.which("optipng"):
+            subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", str(tmp)], check=True)
+        if png_size(tmp) != (width * scale, height * scale):
+            raise SystemExit(f"make-images: {out.name} is {png_size(tmp)}, wanted {width * scale}x{height * scale}")
+        shutil.move(tmp, out)
+        print(f"make-images: {out.name:40} {width * scale}x{height * scale} {out.stat().st_size // 1024} KB")
+
+
+def main(argv):
+    if not shutil.which("rsvg-convert"):
+        raise SystemExit("make-images: rsvg-convert is missing (apt-get install librsvg2-bin)")
+    pictures = all_pictures()
+    wanted = argv or list(pictures)
+    unknown = [n for n in wanted if n not in pictures]
+    if unknown:
+        raise SystemExit(f"make-images: no picture called {', '.join(unknown)}")
+    OUT_DIR.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        for name in wanted:
+            width, height, source = pictures[name]()
+            render(name, width, height, source, pathlib.Path(work))
+    total = sum(p.stat().st_size for p in OUT_DIR.glob("*.png"))
+    print(f"make-images: resources/images holds {total / 1e6:.1f} MB of PNG")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
