@@ -1,0 +1,166 @@
+#include "kit/ui/ShimmerView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/ViewRenderer.h"
+
+namespace kit {
+
+namespace {
+
+double now() {
+  return RunLoop::main().now();
+}
+
+/// How far (0..1) a fade of `duration` that started at `start` has come.
+double fadeProgress(double start, double duration, double time) {
+  if (duration <= 0) return 1;
+  return std::clamp((time - start) / duration, 0.0, 1.0);
+}
+
+}  // namespace
+
+ShimmerView::ShimmerView() {
+  setUp();
+}
+
+ShimmerView::ShimmerView(const Rect& frame) : View(frame) {
+  setUp();
+}
+
+void ShimmerView::setUp() {
+  host_ = make<View>();
+  host_->setAutoresizingMask(AutoresizingMask::fill());
+  host_->setHidden(true);  // drawn by draw() through the mask, not by the renderer
+  host_->setFrame(bounds());
+  addSubview(host_);
+}
+
+void ShimmerView::setContentView(std::shared_ptr<View> content) {
+  if (content_ == content) return;
+  if (content_) content_->removeFromSuperview();
+  content_ = std::move(content);
+  if (content_) {
+    host_->addSubview(content_);
+    content_->setFrame(host_->bounds());
+  }
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void ShimmerView::setShimmering(bool shimmering) {
+  if (shimmering_ == shimmering) return;
+  double time = now();
+  if (shimmering) {
+    startTime_ = time;
+    endFadeTimer_.invalidate();
+    if (!frames_) frames_.emplace();
+  } else {
+    dimAtStop_ = dimLevel(time);
+    stopTime_ = time;
+    // Frames go on until the content has faded back to full opacity.
+    endFadeTimer_ = Timer::once(endFadeDuration_, [this] {
+      frames_.reset();
+      setNeedsDisplay();
+    });
+  }
+  shimmering_ = shimmering;
+  setNeedsDisplay();
+}
+
+void ShimmerView::setShimmeringOpacity(double opacity) {
+  opacity = std::clamp(opacity, 0.0, 1.0);
+  if (shimmeringOpacity_ == opacity) return;
+  shimmeringOpacity_ = opacity;
+  setNeedsDisplay();
+}
+
+void ShimmerView::setShimmeringSpeed(double pointsPerSecond) {
+  pointsPerSecond = std::max(pointsPerSecond, 1.0);
+  if (speed_ == pointsPerSecond) return;
+  speed_ = pointsPerSecond;
+  setNeedsDisplay();
+}
+
+void ShimmerView::setHighlightLength(double fraction) {
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  if (highlightLength_ == fraction) return;
+  highlightLength_ = fraction;
+  setNeedsDisplay();
+}
+
+void ShimmerView::setAnimationPauseDuration(double seconds) {
+  pauseDuration_ = std::max(seconds, 0.0);
+}
+
+void ShimmerView::setBeginFadeDuration(double seconds) {
+  beginFadeDuration_ = std::max(seconds, 0.0);
+}
+
+void ShimmerView::setEndFadeDuration(double seconds) {
+  endFadeDuration_ = std::max(seconds, 0.0);
+}
+
+void ShimmerView::layoutSubviews() {
+  View::layoutSubviews();
+  host_->setFrame(bounds());
+  if (content_) content_->setFrame(host_->bounds());
+}
+
+double ShimmerView::dimLevel(double time) const {
+  if (shimmering_) {
+    double t = fadeProgress(startTime_, beginFadeDuration_, time);
+    return 1.0 + (shimmeringOpacity_ - 1.0) * t;
+  }
+  double t = fadeProgress(stopTime_, endFadeDuration_, time);
+  return dimAtStop_ + (1.0 - dimAtStop_) * t;
+}
+
+std::optional<double> ShimmerView::bandCenter(double time) const {
+  double width = bounds().width();
+  double band = width * highlightLength_;
+  double sweep = (width + band) / speed_;  // from fully left of the view to fully right
+  double cycle = sweep + pauseDuration_;
+  double phase = std::fmod(std::max(0.0, time - startTime_), cycle);
+  if (phase >= sweep) return std::nullopt;
+  return bounds().minX() - band / 2 + phase * speed_;
+}
+
+void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
+  double time = now();
+  double dim = dimLevel(time);
+  if (dim >= 1.0) {
+    ViewRenderer::drawContent(*host_, canvas);
+    return;
+  }
+  cairo_t* cr = canvas.context();
+  cairo_push_group(cr);
+  ViewRenderer::drawContent(*host_, canvas);
+  cairo_pattern_t* content = cairo_pop_group(cr);
+
+  cairo_pattern_t* mask = nullptr;
+  std::optional<double> center = shimmering_ ? bandCenter(time) : std::nullopt;
+  double halfBand = bounds.width() * highlightLength_ / 2;
+  if (center && halfBand > 0) {
+    mask = cairo_pattern_create_linear(*center - halfBand, 0, *center + halfBand, 0);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, dim);
+    cairo_pattern_add_color_stop_rgba(mask, 0.5, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, dim);
+    cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+  } else {
+    mask = cairo_pattern_create_rgba(0, 0, 0, dim);
+  }
+  cairo_save(cr);
+  cairo_set_source(cr, content);
+  cairo_mask(cr, mask);
+  cairo_restore(cr);
+  cairo_pattern_destroy(mask);
+  cairo_pattern_destroy(content);
+}
+
+}  // namespace kit
