@@ -1,0 +1,44 @@
+#include "model/QBBehavior.h"
+
+#include <optional>
+
+#include "kit/ui/Screen.h"
+#include "model/ICFileManager.h"
+#include "model/QBPreferenceKeys.h"
+
+namespace {
+
+std::optional<kit::Image> wallpaperFile(const char* fileName) {
+  return kit::Image::fromFile(ICFileManager::shared().wallpapersDirectory() + "/" + fileName);
+}
+
+}  // namespace
+
+const std::string& QBBehavior::shouldEndCallNotification() {
+  static const std::string name = QBNotifications::shouldEndCall;
+  return name;
+}
+
+kit::Image QBBehavior::callWallpaper() {
+  if (auto image = wallpaperFile("call.png")) return *image;
+  static const kit::Image fallback = kit::Image::named("im_wallpaper_call");
+  return fallback;
+}
+
+kit::Image QBBehavior::hangWallpaper() {
+  if (auto image = wallpaperFile("hang.png")) return *image;
+  return defaultHangWallpaper();
+}
+
+kit::Image QBBehavior::defaultHangWallpaper() {
+  return kit::Image::named(defaultHangWallpaperName(kit::Screen::main().bounds().size.height));
+}
+
+std::string QBBehavior::defaultHangWallpaperName(double height) {
+  // Exact comparisons: each picture was made for one screen height.
+  if (height == 568) return "im_wallpapaer_hang_se";
+  if (height == 667) return "im_wallpapaer_hang_8";
+  if (height == 736) return "im_wallpapaer_hang_8p";
+  if (height == 896) return "im_wallpapaer_hang_xmax";
+  return "im_wallpapaer_hang_x";
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The pictures around a call: the wallpaper behind the ringing call and the one shown
+// after it ends, each a user file with a built-in fallback.
+
+#include <string>
+
+#include "kit/graphics/Image.h"
+
+class QBBehavior {
+ public:
+  /// The end-call request observed by every live call screen.
+  static const std::string& shouldEndCallNotification();
+  /// "call.png" when it exists and decodes, else the built-in "im_wallpaper_call".
+  static kit::Image callWallpaper();
+  /// "hang.png" when it exists and decodes, else defaultHangWallpaper().
+  static kit::Image hangWallpaper();
+  /// The built-in call-ended picture made for the main screen's height.
+  static kit::Image defaultHangWallpaper();
+  /// The resource name of the built-in call-ended picture for a screen `height` points high.
+  static std::string defaultHangWallpaperName(double height);
+};
