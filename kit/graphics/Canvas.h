@@ -64,7 +64,8 @@ class Canvas {
   // shapes
   void clear(const Color& color);
   void fillRect(const Rect& rect, const Color& color);
-  void fillRoundedRect(const Rect& rect, double radius, const Color& color, CornerMask corners = {});
+  void fillRoundedRect(const Rect& rect, double radius, const Color& color,
+                       CornerMask corners = {});
   void strokeRoundedRect(const Rect& rect, double radius, double width, const Color& color,
                          CornerMask corners = {});
   void fillEllipse(const Rect& rect, const Color& color);
@@ -86,6 +87,15 @@ class Canvas {
                 const std::vector<TextEmphasis>& emphasis = {});
 
  private:
+  // What save() and beginGroup() pushed, so that an unmatched restore or endGroup is
+  // refused instead of putting the Cairo context into its permanent error state.
+  enum class Frame { saved, group };
+
+  void drawScaledImage(const Image& image, const Rect& drawRect, std::optional<Color> tint,
+                       double opacity);
+  void paintCurrentSource(std::optional<Color> tint, double opacity);
+
+  std::vector<Frame> frames_;
   cairo_t* cr_ = nullptr;
   double scale_ = 1;
   bool ownsContext_ = false;
