@@ -1,0 +1,247 @@
+// The views that draw more than their own content: the blur view, the shimmer and the
+// spinner. Pixels are checked through a real canvas, times through the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/FrameRequest.h"
+#include "kit/ui/ShimmerView.h"
+#include "kit/ui/ViewRenderer.h"
+#include "kit/ui/VisualEffectView.h"
+
+namespace {
+
+using kit::Color;
+using kit::Rect;
+
+int alphaOf(std::uint32_t argb) {
+  return static_cast<int>(argb >> 24);
+}
+int redOf(std::uint32_t argb) {
+  return static_cast<int>((argb >> 16) & 0xFF);
+}
+
+class EffectViewsTest : public testing::Test {
+ protected:
+  EffectViewsTest() { loop().reset(clock_); }
+  ~EffectViewsTest() override { loop().reset(std::make_shared<kit::VirtualClock>()); }
+  static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+  /// `root` drawn as a window would draw it, at one pixel per point.
+  static kit::Image render(kit::View& root) {
+    root.layoutIfNeeded();
+    kit::Rect bounds = root.bounds();
+    kit::Canvas canvas(bounds.size, 1);
+    kit::ViewRenderer::draw(root, canvas);
+    return canvas.snapshot();
+  }
+
+  std::shared_ptr<kit::VirtualClock> clock_ = std::make_shared<kit::VirtualClock>();
+};
+
+// --- blur view -----------------------------------------------------------------------
+
+/// A white left half and a black right half under a full-size blur view.
+struct BlurScene {
+  BlurScene() {
+    root->setBackgroundColor(Color::black());
+    left->setBackgroundColor(Color::whiteColor());
+    root->addSubview(left);
+    root->addSubview(blur);
+  }
+  std::shared_ptr<kit::View> root = kit::make<kit::View>(Rect::make(0, 0, 200, 100));
+  std::shared_ptr<kit::View> left = kit::make<kit::View>(Rect::make(0, 0, 100, 100));
+  std::shared_ptr<kit::VisualEffectView> blur =
+      kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+};
+
+TEST_F(EffectViewsTest, DarkBlurDarkensAndSmoothsASharpEdge) {
+  BlurScene scene;
+  scene.blur->setFrame(Rect::make(0, 0, 200, 100));
+  kit::Image pixels = render(*scene.root);
+
+  int farWhite = redOf(pixels.pixel(5, 50));
+  int nearEdgeWhite = redOf(pixels.pixel(95, 50));
+  int nearEdgeBlack = redOf(pixels.pixel(105, 50));
+  int farBlack = redOf(pixels.pixel(195, 50));
+  EXPECT_LT(farWhite, 200);  // the dark tint
+  EXPECT_GT(farWhite, 80);
+  EXPECT_LT(nearEdgeWhite, farWhite);  // the edge is spread out on both sides
+  EXPECT_GT(nearEdgeBlack, farBlack + 10);
+  EXPECT_GT(nearEdgeWhite, nearEdgeBlack);
+  EXPECT_EQ(alphaOf(pixels.pixel(100, 50)), 255);
+}
+
+TEST_F(EffectViewsTest, WithoutAnEffectTheBackdropStaysSharp) {
+  BlurScene scene;
+  scene.blur->setFrame(Rect::make(0, 0, 200, 100));
+  scene.blur->setEffect(std::nullopt);
+  kit::Image pixels = render(*scene.root);
+  EXPECT_EQ(redOf(pixels.pixel(99, 50)), 255);
+  EXPECT_EQ(redOf(pixels.pixel(100, 50)), 0);
+}
+
+TEST_F(EffectViewsTest, BlurFollowsAChangedBackdrop) {
+  // The blurred picture is cached; a new backdrop must not show the old one.
+  BlurScene scene;
+  scene.blur->setFrame(Rect::make(0, 0, 200, 100));
+  int before = redOf(render(*scene.root).pixel(20, 50));
+  scene.left->setBackgroundColor(Color::black());
+  int after = redOf(render(*scene.root).pixel(20, 50));
+  EXPECT_GT(before, 80);
+  EXPECT_LT(after, 10);
+}
+
+TEST_F(EffectViewsTest, BlurStaysInsideTheViewAndItsContentIsSharp) {
+  BlurScene scene;
+  scene.blur->setFrame(Rect::make(50, 20, 100, 60));
+  auto dot = kit::make<kit::View>(Rect::make(40, 20, 10, 10));
+  dot->setBackgroundColor(Color::rgb(255, 0, 0));
+  scene.blur->contentView().addSubview(dot);
+  kit::Image pixels = render(*scene.root);
+  EXPECT_EQ(pixels.pixel(49, 50), 0xFFFFFFFFu);  // outside the blur: untouched
+  EXPECT_EQ(pixels.pixel(150, 50), 0xFF000000u);
+  EXPECT_EQ(pixels.pixel(95, 45), 0xFFFF0000u);  // the content: drawn sharp on top
+}
+
+// --- shimmer -------------------------------------------------------------------------
+
+/// A 200 x 20 shimmer over a white content view, with a 50-point band.
+struct ShimmerScene {
+  ShimmerScene() {
+    auto content = kit::make<kit::View>();
+    content->setBackgroundColor(Color::whiteColor());
+    shimmer->setContentView(content);
+    shimmer->setHighlightLength(0.25);
+    shimmer->setShimmeringOpacity(0.1);
+    shimmer->setEndFadeDuration(0.5);
+  }
+  /// The opacity of each column of the drawn content.
+  std::vector<int> columns() {
+    shimmer->layoutIfNeeded();
+    kit::Canvas canvas({200, 20}, 1);
+    kit::ViewRenderer::draw(*shimmer, canvas);
+    kit::Image pixels = canvas.snapshot();
+    std::vector<int> alphas;
+    for (int x = 0; x < 200; ++x) alphas.push_back(alphaOf(pixels.pixel(x, 10)));
+    return alphas;
+  }
+  std::shared_ptr<kit::ShimmerView> shimmer =
+      kit::make<kit::ShimmerView>(Rect::make(0, 0, 200, 20));
+};
+
+int brightestColumn(const std::vector<int>& alphas) {
+  int best = 0;
+  for (int x = 1; x < static_cast<int>(alphas.size()); ++x) {
+    if (alphas[x] > alphas[best]) best = x;
+  }
+  return best;
+}
+
+TEST_F(EffectViewsTest, ShimmerBandSweepsRightAtItsSpeed) {
+  ShimmerScene scene;
+  scene.shimmer->setShimmering(true);
+  // The band starts fully left of the view (centre at -25) and moves 230 points a second.
+  struct Case {
+    double time;
+    int expectedCentre;
+  };
+  for (Case c : {Case{0.5, 90}, Case{0.7, 136}}) {
+    SCOPED_TRACE(c.time);
+    clock_->set(c.time);
+    std::vector<int> alphas = scene.columns();
+    EXPECT_NEAR(brightestColumn(alphas), c.expectedCentre, 1);
+    EXPECT_GT(alphas[c.expectedCentre], 245);
+    EXPECT_NEAR(alphas[(c.expectedCentre + 100) % 200], 26, 2);  // dim: 0.1 opacity
+  }
+}
+
+TEST_F(EffectViewsTest, ShimmerPausesBetweenSweeps) {
+  ShimmerScene scene;
+  scene.shimmer->setShimmering(true);
+  clock_->set(1.2);  // the sweep takes (200 + 50) / 230 = 1.087 s, then 0.4 s of pause
+  for (int alpha : scene.columns()) EXPECT_NEAR(alpha, 26, 2);
+  clock_->set(1.487 + 0.5);  // the next sweep, half a second in
+  EXPECT_NEAR(brightestColumn(scene.columns()), 90, 1);
+}
+
+TEST_F(EffectViewsTest, ShimmerOffFadesBackToFullAndStopsAskingForFrames) {
+  int before = kit::FrameRequest::activeCount();
+  ShimmerScene scene;
+  EXPECT_EQ(scene.columns()[50], 255);  // not shimmering: drawn plainly
+  scene.shimmer->setShimmering(true);
+  EXPECT_EQ(kit::FrameRequest::activeCount(), before + 1);
+  loop().advance(1.2);
+  scene.shimmer->setShimmering(false);
+  loop().advance(0.25);
+  int halfway = scene.columns()[50];
+  EXPECT_GT(halfway, 100);
+  EXPECT_LT(halfway, 200);
+  EXPECT_EQ(kit::FrameRequest::activeCount(), before + 1);
+  loop().advance(0.3);
+  EXPECT_EQ(scene.columns()[50], 255);
+  EXPECT_EQ(kit::FrameRequest::activeCount(), before);
+}
+
+TEST_F(EffectViewsTest, ShimmerContentStaysInTheTreeButIsDrawnOnce) {
+  ShimmerScene scene;
+  auto caption = kit::make<kit::View>();
+  caption->setName("caption");
+  caption->setBackgroundColor(Color::whiteColor().withAlpha(0.5));
+  scene.shimmer->setContentView(caption);
+  EXPECT_EQ(scene.shimmer->findByName("caption"), caption.get());
+  EXPECT_EQ(scene.shimmer->contentView(), caption.get());
+  // Drawn twice, half-transparent white would show more than half its opacity.
+  EXPECT_NEAR(scene.columns()[100], 128, 2);
+}
+
+// --- activity indicator --------------------------------------------------------------
+
+TEST_F(EffectViewsTest, SpinnerAsksForFramesOnlyWhileAnimating) {
+  int before = kit::FrameRequest::activeCount();
+  {
+    kit::ActivityIndicatorView spinner;
+    EXPECT_TRUE(spinner.isHidden());  // stopped spinners hide by default
+    EXPECT_EQ(kit::FrameRequest::activeCount(), before);
+    spinner.startAnimating();
+    EXPECT_FALSE(spinner.isHidden());
+    EXPECT_EQ(kit::FrameRequest::activeCount(), before + 1);
+    spinner.startAnimating();
+    EXPECT_EQ(kit::FrameRequest::activeCount(), before + 1);
+    spinner.stopAnimating();
+    EXPECT_TRUE(spinner.isHidden());
+    EXPECT_EQ(kit::FrameRequest::activeCount(), before);
+    spinner.startAnimating();
+  }  // destroyed while spinning
+  EXPECT_EQ(kit::FrameRequest::activeCount(), before);
+}
+
+TEST_F(EffectViewsTest, SpinnerLeadingSpokeStepsClockwiseOnceATwelfthOfASecond) {
+  auto spinner = kit::make<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::large);
+  spinner->setFrame(Rect::make(0, 0, 40, 40));
+  spinner->setColor(Color::black());
+  spinner->startAnimating();
+  // Spoke 0 points up, spoke 6 down: the leading one is drawn opaque, the others fainter.
+  auto topAndBottom = [&] {
+    kit::Image pixels = render(*spinner);
+    return std::pair{alphaOf(pixels.pixel(20, 4)), alphaOf(pixels.pixel(20, 36))};
+  };
+  EXPECT_EQ(spinner->leadingSpoke(), 0);
+  auto [top0, bottom0] = topAndBottom();
+  EXPECT_GT(top0, bottom0 + 50);
+  loop().advance(0.5);
+  EXPECT_EQ(spinner->leadingSpoke(), 6);
+  auto [top1, bottom1] = topAndBottom();
+  EXPECT_GT(bottom1, top1 + 50);
+  loop().advance(0.26);
+  EXPECT_EQ(spinner->leadingSpoke(), 9);
+}
+
+}  // namespace
