@@ -57,6 +57,7 @@ void ShimmerView::setShimmering(bool shimmering) {
   if (shimmering_ == shimmering) return;
   double time = now();
   if (shimmering) {
+    dimAtStart_ = dimLevel(time);  // switched back on during the end fade: no jump
     startTime_ = time;
     endFadeTimer_.invalidate();
     if (!frames_) frames_.emplace();
@@ -115,7 +116,7 @@ void ShimmerView::layoutSubviews() {
 double ShimmerView::dimLevel(double time) const {
   if (shimmering_) {
     double t = fadeProgress(startTime_, beginFadeDuration_, time);
-    return 1.0 + (shimmeringOpacity_ - 1.0) * t;
+    return dimAtStart_ + (shimmeringOpacity_ - dimAtStart_) * t;
   }
   double t = fadeProgress(stopTime_, endFadeDuration_, time);
   return dimAtStop_ + (1.0 - dimAtStop_) * t;

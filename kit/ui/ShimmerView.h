@@ -66,9 +66,10 @@ class ShimmerView : public View {
   double pauseDuration_ = 0.4;
   double beginFadeDuration_ = 0.1;
   double endFadeDuration_ = 0.3;
-  double startTime_ = 0;                // when shimmering last switched on
-  double stopTime_ = 0;                 // when it last switched off
-  double dimAtStop_ = 1;                // the dim level at that moment, faded back to 1
+  double startTime_ = 0;   // when shimmering last switched on
+  double stopTime_ = 0;    // when it last switched off
+  double dimAtStart_ = 1;  // the dim level when it switched on, faded to shimmeringOpacity
+  double dimAtStop_ = 1;   // the dim level when it switched off, faded back to 1
   std::optional<FrameRequest> frames_;  // held while moving
   Timer endFadeTimer_;
 };

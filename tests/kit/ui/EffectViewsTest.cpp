@@ -190,6 +190,19 @@ TEST_F(EffectViewsTest, ShimmerOffFadesBackToFullAndStopsAskingForFrames) {
   EXPECT_EQ(kit::FrameRequest::activeCount(), before);
 }
 
+TEST_F(EffectViewsTest, ShimmerSwitchedBackOnDuringTheEndFadeDoesNotJump) {
+  ShimmerScene scene;
+  scene.shimmer->setShimmering(true);
+  loop().advance(1.2);  // in the pause: everything at 0.1 opacity
+  scene.shimmer->setShimmering(false);
+  loop().advance(0.1);  // a fifth of the way back up
+  int before = scene.columns()[199];
+  scene.shimmer->setShimmering(true);
+  EXPECT_NEAR(scene.columns()[199], before, 2);
+  loop().advance(0.1);  // the begin fade is over
+  EXPECT_NEAR(scene.columns()[199], 26, 2);
+}
+
 TEST_F(EffectViewsTest, ShimmerContentStaysInTheTreeButIsDrawnOnce) {
   ShimmerScene scene;
   auto caption = kit::make<kit::View>();
