@@ -1,0 +1,120 @@
+#pragma once
+// Decodes one sound with FFmpeg (m4a/AAC, mp3, wav, ogg/opus, flac, ...) into interleaved
+// float stereo at the output rate.
+//
+// Opening reads the container header and probes the stream on the calling thread (a few
+// milliseconds). start() then decodes on a worker thread into a bounded buffer of about
+// half a second that the output drains with read(); the worker sleeps while the buffer
+// is full, so a long file never sits decoded in memory and starting a sound never waits
+// for the whole file.
+//
+// Only the one stream given is ever read: the demuxer may not open other files or URLs
+// (playlists, references), and a path is opened as a plain file, never as an FFmpeg URL.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+struct AVFormatContext;
+struct AVIOContext;
+struct AVCodecContext;
+struct SwrContext;
+struct AVFrame;
+
+namespace kit::media {
+
+class AudioDecoder {
+ public:
+  /// Whether read() may wait for the worker: outputs on the real clock never wait (the
+  /// device thread must not block); virtual time waits so results are deterministic.
+  enum class Wait { never, forData };
+  /// A decoder, or the error text that explains why the sound cannot be played.
+  using Opened = std::variant<std::unique_ptr<AudioDecoder>, std::string>;
+
+  /// Opens a file. `typeHint` is a file type ("m4a", "mp3", ...); a wrong hint falls back
+  /// to probing.
+  static Opened openFile(const std::filesystem::path& path,
+                         const std::optional<std::string>& typeHint = std::nullopt);
+  /// Opens a sound held in memory.
+  static Opened openData(std::vector<std::uint8_t> bytes,
+                         const std::optional<std::string>& typeHint = std::nullopt);
+
+  ~AudioDecoder();
+  AudioDecoder(const AudioDecoder&) = delete;
+  AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+  /// Length of the sound in seconds (0 when the container does not say).
+  double duration() const { return duration_; }
+  /// Starts the worker (nothing when it runs already).
+  void start();
+  /// Moves frames into `interleaved` (2 floats a frame); returns how many frames it
+  /// moved. With Wait::forData it returns fewer only at the end of the sound.
+  std::size_t read(std::span<float> interleaved, Wait wait);
+  /// True when decoding has ended and every frame has been read. With Wait::forData it
+  /// first waits until either more frames or the end are known.
+  bool isDrained(Wait wait);
+  /// True when decoding stopped on an error rather than at the end of the data.
+  bool endedWithError() const { return failed_.load(); }
+  /// Stops the worker and goes back to the start of the sound (playing again).
+  void rewind();
+
+  // Internal: the byte source behind the demuxer (a file or memory).
+  class Source;
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+  AudioDecoder(Passkey, std::unique_ptr<Source> source);
+
+ private:
+  static Opened open(std::unique_ptr<Source> source, const std::optional<std::string>& typeHint);
+  std::optional<std::string> openContainer(const std::optional<std::string>& typeHint);
+  std::optional<std::string> openCodec();
+  void stopWorker();
+  void decodeLoop();
+  bool decodePacket();
+  bool drainFrames();
+  bool convertFrame(const AVFrame* frame);
+  bool configureResampler(const AVFrame* frame);
+  bool flushResampler();
+  bool resample(const std::uint8_t** input, int inputFrames);
+  bool push(const float* samples, std::size_t frames);
+  void finish(bool failed);
+
+  std::unique_ptr<Source> source_;
+  std::unique_ptr<AVIOContext, void (*)(AVIOContext*)> io_;
+  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format_;
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec_;
+  std::unique_ptr<SwrContext, void (*)(SwrContext*)> resampler_;
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame_;
+  int streamIndex_ = -1;
+  double duration_ = 0;
+  // The resampler's input, so a stream that changes format mid-way is reconfigured.
+  int resamplerFormat_ = -1;
+  int resamplerRate_ = 0;
+  int resamplerChannels_ = 0;
+  std::vector<float> converted_;
+
+  // The bounded buffer between the worker and the output.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<float> ring_;
+  std::size_t ringStart_ = 0;  // index of the oldest sample
+  std::size_t ringCount_ = 0;  // samples held
+  bool ended_ = false;         // the worker has pushed its last frame
+  bool stopRequested_ = false;
+  bool workerActive_ = false;  // a worker is decoding (read() may wait for it)
+  std::atomic<bool> failed_{false};
+  std::thread worker_;
+};
+
+}  // namespace kit::media

@@ -1,0 +1,91 @@
+#include "kit/media/RecordingAudioOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/AudioFormat.h"
+#include "kit/media/AudioPlayer.h"
+#include "kit/media/AudioSession.h"
+
+namespace kit::media {
+namespace {
+
+constexpr double kPullInterval = 0.01;
+
+bool isVirtualTime() {
+  return dynamic_cast<const VirtualClock*>(&RunLoop::main().clock()) != nullptr;
+}
+
+}  // namespace
+
+RecordingAudioOutput::RecordingAudioOutput(Samples samples) : keep_(samples) {}
+
+void RecordingAudioOutput::start(AudioPlayer& player) {
+  const double now = RunLoop::main().now();
+  if (current_) {
+    pullDue();
+    if (current_) closeCurrent(now, false);
+  }
+  Sound sound;
+  sound.source = player.source();
+  sound.startTime = now;
+  sound.routes.push_back({AudioSession::shared().route(), now, 0});
+  sounds_.push_back(std::move(sound));
+  current_ = sounds_.size() - 1;
+  feed_.attach(player);
+  // The pulls keep to a grid from the sound's own start.
+  timer_ = Timer(kPullInterval, Timer::Repeat::repeating, [this] { pullDue(); });
+}
+
+void RecordingAudioOutput::stop(const AudioPlayer& player) {
+  if (!current_ || !feed_.isActive()) return;
+  pullDue();  // what played since the last tick
+  if (feed_.detach(player) && current_) closeCurrent(RunLoop::main().now(), false);
+}
+
+void RecordingAudioOutput::clear() {
+  if (!current_) {
+    sounds_.clear();
+    return;
+  }
+  Sound playing = std::move(sounds_[*current_]);
+  sounds_.clear();
+  sounds_.push_back(std::move(playing));
+  current_ = 0;
+}
+
+void RecordingAudioOutput::pullDue() {
+  if (!current_) return;
+  Sound& sound = sounds_[*current_];
+  const double now = RunLoop::main().now();
+  const auto due = static_cast<std::size_t>(
+      std::max(0.0, std::round((now - sound.startTime) * kOutputSampleRate)));
+  if (due <= sound.frames) return;
+  scratch_.assign((due - sound.frames) * kOutputChannels, 0.0f);
+  const auto wait = isVirtualTime() ? AudioDecoder::Wait::forData : AudioDecoder::Wait::never;
+  const AudioFeed::Pull pulled = feed_.pull(scratch_, wait);
+
+  const AudioRoute route = AudioSession::shared().route();
+  if (route != sound.routes.back().route) {
+    sound.routes.push_back({route, sound.startTime + secondsForFrames(sound.frames), sound.frames});
+  }
+  std::span<float> played(scratch_.data(), pulled.frames * kOutputChannels);
+  if (route == AudioRoute::receiver) shapeForReceiver(played);
+  if (keep_ == Samples::keep)
+    sound.samples.insert(sound.samples.end(), played.begin(), played.end());
+  sound.frames += pulled.frames;
+  if (pulled.ended) closeCurrent(sound.startTime + secondsForFrames(sound.frames), true);
+}
+
+void RecordingAudioOutput::closeCurrent(double stopTime, bool finished) {
+  Sound& sound = sounds_[*current_];
+  sound.stopTime = stopTime;
+  sound.finished = finished;
+  current_.reset();
+  // Safe inside the timer's own tick: the running closure stays alive until it returns.
+  timer_.invalidate();
+}
+
+}  // namespace kit::media
