@@ -11,18 +11,18 @@
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/StatusBar.h"
 #include "kit/ui/Touch.h"
 #include "kit/ui/View.h"
 
 namespace kit {
-
-enum class StatusBarStyle { darkContent, lightContent };
 
 /// What the top screen prefers for the system chrome (re-read on request).
 struct ChromePreferences {
   bool statusBarHidden = false;
   StatusBarStyle statusBarStyle = StatusBarStyle::darkContent;
   bool homeIndicatorAutoHidden = false;
+  bool operator==(const ChromePreferences&) const = default;
 };
 
 class Window {
@@ -45,6 +45,9 @@ class Window {
   /// Safe-area insets of the screen size (status bar, notch, home indicator).
   EdgeInsets safeAreaInsets() const;
 
+  /// Lays out the view tree now if anything is marked (frames and scripts read it).
+  void layoutIfNeeded();
+
   /// Marks the window for a new frame.
   void setNeedsDisplay() { needsDisplay_ = true; }
   /// True when the next frame would differ from the last one drawn.
@@ -61,15 +64,35 @@ class Window {
   /// The view that would receive a touch at `location` (window points).
   View* hitTest(Point location);
 
+  /// Cancels every touch in progress (the window lost focus, the app went away).
+  void cancelAllTouches();
+
   /// Keyboard and text events, for text input (later: first responder).
+  /// Key names: "return", "backspace", "escape", "tab", "left", "right", "up", "down".
   void dispatchKey(const std::string& keyName);
   void dispatchText(const std::string& utf8);
+  /// Receives the keys and text no responder took (until first responders exist: all).
+  void setKeyListener(std::function<void(const std::string& keyName)> listener);
+  void setTextListener(std::function<void(const std::string& utf8)> listener);
 
  private:
   struct ActiveTouch;
+  void drawFrame(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock);
+  std::string currentClockText() const;
+  void beginTouch(int touchId, Point location);
+  void continueTouch(const std::shared_ptr<ActiveTouch>& active, TouchPhase phase, Point location);
+  void cancelViewTouches(ActiveTouch& active);
+  void finishTouch(int touchId, ActiveTouch& active);
+
   std::shared_ptr<View> root_;
   std::function<ChromePreferences()> chromeProvider_;
+  std::function<void(const std::string&)> keyListener_;
+  std::function<void(const std::string&)> textListener_;
   bool needsDisplay_ = true;
+  // The last frame drawn showed a running animation: one more frame draws its end state.
+  bool drewAnimationFrame_ = false;
+  std::optional<ChromePreferences> drawnChrome_;
+  std::string drawnClock_;
   std::map<int, std::shared_ptr<ActiveTouch>> touches_;
 };
 
