@@ -7,7 +7,9 @@
 // layoutIfNeeded()) take their model values at once; the drawn (presentation) values move
 // from what was on screen to the new values over `duration` after `delay`, along the
 // curve. The completion runs once, on the main loop: with true when the animation ran to
-// its end, with false when a newer animation of the same property replaced it.
+// its end, with false when a newer animation of the same property replaced it (or the
+// property was set again outside an animation, which stops the old one where it is).
+// docs/animation.md describes the engine.
 
 #include <functional>
 #include <vector>
@@ -30,7 +32,10 @@ struct AnimationOptions {
 /// Animates the property changes made in `changes`.
 void animate(double duration, const std::function<void()>& changes,
              std::function<void(bool finished)> completion = {}, AnimationOptions options = {});
+/// Runs `changes` with animations switched off (even inside an animate() block).
+void performWithoutAnimation(const std::function<void()>& changes);
 /// Changes `view`'s content in `changes` and cross-dissolves from the old look to the new.
+/// The changes themselves are not animated.
 void transitionCrossDissolve(View& view, double duration, const std::function<void()>& changes,
                              std::function<void(bool finished)> completion = {});
 

@@ -30,6 +30,7 @@ namespace kit {
 
 class GestureRecognizer;
 class Window;
+struct ViewAnimations;
 
 /// How a view resizes when its superview's bounds change size.
 struct AutoresizingMask {
@@ -59,7 +60,9 @@ class View : public std::enable_shared_from_this<View> {
   void setTag(int tag) { tag_ = tag; }
 
   // geometry (model values)
+  /// The bounding box of the transformed bounds in the superview (exact for identity).
   Rect frame() const;
+  /// Sets the centre and the bounds size (meant for views with the identity transform).
   void setFrame(const Rect& frame);
   Rect bounds() const { return bounds_; }
   void setBounds(const Rect& bounds);
@@ -84,6 +87,7 @@ class View : public std::enable_shared_from_this<View> {
   const Layer& layer() const { return layer_; }
 
   // interaction
+  /// False makes hit testing skip the view and its subviews.
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
@@ -94,10 +98,13 @@ class View : public std::enable_shared_from_this<View> {
   void addSubview(std::shared_ptr<View> view);
   /// Inserts `view` at `index` in the subview order (0 = bottom).
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  /// Moves a subview to the top of the order (nothing when it is not a subview).
   void bringSubviewToFront(View& view);
+  /// Moves a subview to the bottom of the order (nothing when it is not a subview).
   void sendSubviewToBack(View& view);
   /// Detaches the view from its superview (it lives on while someone else holds it).
   void removeFromSuperview();
+  /// True when `ancestor` is this view or one of its superviews.
   bool isDescendantOf(const View& ancestor) const;
   /// The window the view is in, if any.
   Window* window() const;
@@ -105,9 +112,12 @@ class View : public std::enable_shared_from_this<View> {
   View* findByName(std::string_view name);
   /// This view as a shared pointer of its own type.
   template <class T = View>
-  std::shared_ptr<T> self() { return std::static_pointer_cast<T>(shared_from_this()); }
+  std::shared_ptr<T> self() {
+    return std::static_pointer_cast<T>(shared_from_this());
+  }
 
   // layout
+  /// Marks the view for layoutSubviews() at the next layoutIfNeeded().
   void setNeedsLayout();
   bool needsLayout() const { return needsLayout_; }
   /// Lays out this view and its subviews now if any is marked.
@@ -126,27 +136,46 @@ class View : public std::enable_shared_from_this<View> {
   void setNeedsDisplay();
   /// Draws the view's own content in its bounds (after the background, before subviews).
   virtual void draw(Canvas& canvas, const Rect& bounds);
+  /// True for views that paint what lies under them (blur); drawBackdrop() then runs first.
+  virtual bool drawsBackdrop() const { return false; }
+  /// Paints the backdrop in `bounds` (view coordinates, clipped to the rounded bounds):
+  /// what is already drawn below is the canvas's target surface (cairo_get_target), and
+  /// the paint lands in a group the renderer composites with the view's alpha.
+  virtual void drawBackdrop(Canvas& canvas, const Rect& bounds) {
+    (void)canvas;
+    (void)bounds;
+  }
 
   // coordinates
+  /// `point` (in this view) in window coordinates.
   Point convertToWindow(Point point) const;
+  /// A window point in this view's coordinates.
   Point convertFromWindow(Point point) const;
   /// Converts `point` from this view's coordinates to `other`'s.
   Point convert(Point point, const View& other) const;
   /// The transform from this view's coordinates to the window's (model values).
   AffineTransform transformToWindow() const;
+  /// The transform from this view's coordinates to its superview's (model values).
+  AffineTransform transformToSuperview() const;
 
   // hit testing: skips hidden views, alpha below 0.01 and views without interaction.
+  /// The front-most view under `point` (this view's coordinates); subviews outside the
+  /// bounds are reachable unless the view clips to its bounds.
   virtual View* hitTest(Point point);
+  /// True when `point` (this view's coordinates) lies in the bounds.
   virtual bool pointInside(Point point) const;
 
-  // touches (the hit view receives them unless a gesture recognizer cancels them)
+  // touches (the hit view receives them unless a gesture recognizer cancels them); the
+  // defaults pass them on to the superview, so a card sees touches on its labels.
   virtual void touchesBegan(const Touch& touch);
   virtual void touchesMoved(const Touch& touch);
   virtual void touchesEnded(const Touch& touch);
   virtual void touchesCancelled(const Touch& touch);
 
   // gesture recognizers
+  /// Attaches `recognizer` to this view (taking it from another view).
   void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  /// Detaches `recognizer` (nothing when it is not attached here).
   void removeGestureRecognizer(GestureRecognizer& recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
     return recognizers_;
@@ -154,6 +183,8 @@ class View : public std::enable_shared_from_this<View> {
 
   // presentation values (what is on screen now, following running animations)
   Rect presentationBounds() const;
+  /// The frame as drawn now (identity-transform frame of the presentation values).
+  Rect presentationFrame() const;
   Point presentationCenter() const;
   AffineTransform presentationTransform() const;
   double presentationAlpha() const;
@@ -163,7 +194,7 @@ class View : public std::enable_shared_from_this<View> {
  protected:
   /// Called when the view moves into or out of a window.
   virtual void didMoveToWindow() {}
-  /// Called after the bounds size changed (before layout).
+  /// Called after the bounds changed, size or origin (before layout).
   virtual void boundsDidChange(const Rect& oldBounds) { (void)oldBounds; }
 
  private:
@@ -172,7 +203,9 @@ class View : public std::enable_shared_from_this<View> {
   friend class AnimationEngine;
   void setSuperview(View* superview);
   void resizeSubviews(Size oldSize);
+  /// Runs didMoveToWindow() on this view and its subtree.
   void notifyWindowChange();
+  void markAncestorsForLayout();
 
   std::string name_;
   int tag_ = 0;
@@ -187,6 +220,7 @@ class View : public std::enable_shared_from_this<View> {
   bool clipsToBounds_ = false;
   bool userInteractionEnabled_ = true;
   bool needsLayout_ = true;
+  bool descendantNeedsLayout_ = false;
   AutoresizingMask autoresizingMask_;
   std::function<void(View&)> layoutHandler_;
   View* superview_ = nullptr;
@@ -194,6 +228,7 @@ class View : public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   Layer layer_{*this};
+  std::shared_ptr<ViewAnimations> animations_;  // running animations; dies with the view
 };
 
 /// Creates a view of type T (a shorthand for std::make_shared).

@@ -1,0 +1,145 @@
+#include "kit/ui/ViewRenderer.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "kit/ui/AnimationEngine.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+namespace {
+
+// Below half a step of an 8-bit channel nothing shows.
+constexpr double kInvisibleAlpha = 0.5 / 255;
+constexpr double kOpaqueAlpha = 1 - kInvisibleAlpha;
+
+/// Undoes the canvas state changes of one scope, whatever path leaves it.
+class CanvasState {
+ public:
+  explicit CanvasState(Canvas& canvas) : canvas_(canvas) { canvas_.save(); }
+  ~CanvasState() { canvas_.restore(); }
+  CanvasState(const CanvasState&) = delete;
+  CanvasState& operator=(const CanvasState&) = delete;
+
+ private:
+  Canvas& canvas_;
+};
+
+/// Everything about a view's surface the renderer needs, read once per frame.
+struct Surface {
+  Rect bounds;
+  double cornerRadius = 0;
+  CornerMask corners;
+};
+
+Surface surfaceOf(const View& view) {
+  return {view.presentationBounds(), view.presentationCornerRadius(), view.layer().maskedCorners()};
+}
+
+/// A plain View without subviews or a dissolve paints only its own rectangle, so its alpha
+/// can go into the colours; anything else needs an offscreen group to fade as one piece.
+bool needsGroup(const View& view) {
+  return typeid(view) != typeid(View) || !view.subviews().empty() ||
+         AnimationEngine::dissolveOverlay(view).image != nullptr;
+}
+
+void drawShadow(const View& view, const Surface& surface, double alpha, Canvas& canvas) {
+  const Layer& layer = view.layer();
+  // A view that clips to its bounds clips its shadow away too, as layers do.
+  if (layer.shadowOpacity() <= 0 || view.clipsToBounds() || surface.bounds.isEmpty()) return;
+  Color color = layer.shadowColor();
+  color.a *= layer.shadowOpacity() * alpha;
+  canvas.drawShadow(surface.bounds, surface.cornerRadius, color, layer.shadowOffset(),
+                    layer.shadowRadius(), surface.corners);
+}
+
+void drawBackdrop(View& view, const Surface& surface, double alpha, Canvas& canvas) {
+  if (!view.drawsBackdrop()) return;
+  CanvasState state(canvas);
+  canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
+  bool translucent = alpha < kOpaqueAlpha;
+  if (translucent) canvas.beginGroup();
+  view.drawBackdrop(canvas, surface.bounds);
+  if (translucent) canvas.endGroup(alpha);
+}
+
+/// Background, own content, subviews, dissolve snapshot and border; `alpha` is applied to
+/// the colours (1 when the caller draws into a group).
+void drawInside(View& view, const Surface& surface, double alpha, Canvas& canvas) {
+  std::optional<CanvasState> clip;
+  if (view.clipsToBounds()) {
+    clip.emplace(canvas);
+    canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
+  }
+  Color background = view.presentationBackgroundColor();
+  if (!background.isClear()) {
+    background.a *= alpha;
+    canvas.fillRoundedRect(surface.bounds, surface.cornerRadius, background, surface.corners);
+  }
+  view.draw(canvas, surface.bounds);
+  // By index: drawing must not change the tree, but a stray change must not crash.
+  for (std::size_t i = 0; i < view.subviews().size(); ++i) {
+    ViewRenderer::draw(*view.subviews()[i], canvas);
+  }
+  DissolveOverlay dissolve = AnimationEngine::dissolveOverlay(view);
+  if (dissolve.image && dissolve.opacity > kInvisibleAlpha) {
+    canvas.drawImage(*dissolve.image, surface.bounds, ContentMode::scaleToFill, std::nullopt,
+                     dissolve.opacity);
+  }
+  const Layer& layer = view.layer();
+  double width = layer.borderWidth();
+  if (width > 0 && !layer.borderColor().isClear()) {
+    // The canvas keeps the line inside the bounds, as a layer's border is.
+    Color color = layer.borderColor();
+    color.a *= alpha;
+    canvas.strokeRoundedRect(surface.bounds, surface.cornerRadius, width, color, surface.corners);
+  }
+}
+
+}  // namespace
+
+void ViewRenderer::draw(View& view, Canvas& canvas) {
+  if (view.isHidden()) return;
+  double alpha = view.presentationAlpha();
+  if (alpha < kInvisibleAlpha) return;
+
+  Surface surface = surfaceOf(view);
+  Point center = view.presentationCenter();
+  AffineTransform transform = view.presentationTransform();
+
+  CanvasState state(canvas);
+  // Bounds coordinates: the bounds' centre sits on the view's centre, turned and scaled
+  // about it by the transform.
+  canvas.translate(center.x, center.y);
+  if (!transform.isIdentity()) canvas.concat(transform);
+  canvas.translate(-surface.bounds.midX(), -surface.bounds.midY());
+
+  drawShadow(view, surface, alpha, canvas);
+  drawBackdrop(view, surface, alpha, canvas);
+  bool group = alpha < kOpaqueAlpha && needsGroup(view);
+  if (group) {
+    canvas.beginGroup();
+    drawInside(view, surface, 1, canvas);
+    canvas.endGroup(alpha);
+  } else {
+    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, canvas);
+  }
+}
+
+void ViewRenderer::drawContent(View& view, Canvas& canvas) {
+  Surface surface = surfaceOf(view);
+  drawBackdrop(view, surface, 1, canvas);
+  drawInside(view, surface, 1, canvas);
+}
+
+std::optional<Image> ViewRenderer::snapshot(View& view, double scale) {
+  Rect bounds = view.presentationBounds();
+  if (bounds.isEmpty() || !(scale > 0)) return std::nullopt;
+  Canvas canvas(bounds.size, scale);
+  canvas.translate(-bounds.minX(), -bounds.minY());
+  drawContent(view, canvas);
+  return canvas.snapshot();
+}
+
+}  // namespace kit

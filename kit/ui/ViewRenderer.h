@@ -1,0 +1,30 @@
+#pragma once
+// Draws a view tree into a Canvas with the presentation values (what animations show now).
+// For each visible view, in order: its shadow, its backdrop (blur views), then in a group
+// when it is translucent: background in the rounded rectangle, clipped to it when the view
+// clips, its own content (View::draw), its subviews, a fading cross-dissolve snapshot, and
+// its border. Hidden views and views with alpha ~0 cost nothing.
+
+#include <optional>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+
+namespace kit {
+
+class View;
+
+class ViewRenderer {
+ public:
+  /// Draws `view` and its subtree placed by its centre, bounds and transform in the
+  /// canvas's current coordinates (those of its superview; the window's for the root).
+  static void draw(View& view, Canvas& canvas);
+  /// Draws what lies inside `view` (backdrop, background, content, subviews, border) in
+  /// its bounds coordinates, without its position, transform, shadow or alpha.
+  static void drawContent(View& view, Canvas& canvas);
+  /// The view's content drawn into a new image of its bounds size at `scale` pixels per
+  /// point; nothing for a view without area.
+  static std::optional<Image> snapshot(View& view, double scale);
+};
+
+}  // namespace kit
