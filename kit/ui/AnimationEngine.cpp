@@ -89,6 +89,12 @@ class RunningSlot {
 
 enum class Detach { ended, replaced, viewGone };
 
+/// How an animation leaves when something takes its place at `time`: one that already
+/// reached its end (its end-of-block turn may not have run yet) finished all the same.
+Detach displacedAt(double end, double time) {
+  return time >= end ? Detach::ended : Detach::replaced;
+}
+
 /// Takes an animation off its group. A replaced animation marks the group unfinished, and
 /// when nothing of the group is left on screen its completion runs at once (with false).
 void detach(std::shared_ptr<AnimationGroup>& group, Detach how) {
@@ -412,7 +418,7 @@ void AnimationEngine::willChange(View& view, AnimatedProperty property) {
   PropertyAnimation* running = runningAnimation(view, property);
   if (!transaction || !transaction->group) {
     if (running) {
-      detach(running->group, Detach::replaced);
+      detach(running->group, displacedAt(running->timing.end(), now()));
       animationsOf(view)->properties[indexOf(property)].reset();
     }
     return;
@@ -423,7 +429,7 @@ void AnimationEngine::willChange(View& view, AnimatedProperty property) {
   if (slot) {
     // Setting the property twice in one block is one animation, not a replacement.
     bool sameGroup = slot->group == transaction->group;
-    detach(slot->group, sameGroup ? Detach::ended : Detach::replaced);
+    detach(slot->group, sameGroup ? Detach::ended : displacedAt(slot->timing.end(), now()));
   }
   slot = PropertyAnimation{from, transaction->timing, transaction->group,
                            RunningSlot(transaction->timing.end())};
@@ -487,7 +493,9 @@ void AnimationEngine::startDissolve(View& view, Image snapshot, double duration,
   group->completion = std::move(completion);
   AnimationTiming timing{now(), std::max(0.0, duration), AnimationCurve::easeInOut, false};
   const auto& animations = animationsFor(view);
-  if (animations->dissolve) detach(animations->dissolve->group, Detach::replaced);
+  if (animations->dissolve) {
+    detach(animations->dissolve->group, displacedAt(animations->dissolve->timing.end(), now()));
+  }
   animations->dissolve = Dissolve{std::move(snapshot), timing, group, RunningSlot(timing.end())};
   ++group->live;
   group->addView(animations);
@@ -508,7 +516,9 @@ void AnimationEngine::startOpacityKeyframes(View& view, std::vector<OpacityKeyfr
       keyframes.begin(), keyframes.end(),
       [](const OpacityKeyframe& a, const OpacityKeyframe& b) { return a.time < b.time; });
   const auto& animations = animationsFor(view);
-  if (animations->keyframes) detach(animations->keyframes->group, Detach::replaced);
+  if (animations->keyframes) {
+    detach(animations->keyframes->group, displacedAt(animations->keyframes->end(), start));
+  }
   double end = start + keyframes.back().time;
   animations->keyframes = KeyframeAnimation{std::move(keyframes), start, group, RunningSlot(end)};
   ++group->live;

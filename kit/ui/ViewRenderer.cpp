@@ -64,14 +64,18 @@ void drawBackdrop(View& view, const Surface& surface, double alpha, Canvas& canv
   if (translucent) canvas.endGroup(alpha);
 }
 
+/// Clips to the rounded bounds when the view clips (before any group, so that the group's
+/// offscreen surface is only as large as the view).
+void clipIfNeeded(const View& view, const Surface& surface, std::optional<CanvasState>& clip,
+                  Canvas& canvas) {
+  if (!view.clipsToBounds()) return;
+  clip.emplace(canvas);
+  canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
+}
+
 /// Background, own content, subviews, dissolve snapshot and border; `alpha` is applied to
 /// the colours (1 when the caller draws into a group).
 void drawInside(View& view, const Surface& surface, double alpha, Canvas& canvas) {
-  std::optional<CanvasState> clip;
-  if (view.clipsToBounds()) {
-    clip.emplace(canvas);
-    canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
-  }
   Color background = view.presentationBackgroundColor();
   if (!background.isClear()) {
     background.a *= alpha;
@@ -117,6 +121,8 @@ void ViewRenderer::draw(View& view, Canvas& canvas) {
 
   drawShadow(view, surface, alpha, canvas);
   drawBackdrop(view, surface, alpha, canvas);
+  std::optional<CanvasState> clip;
+  clipIfNeeded(view, surface, clip, canvas);
   bool group = alpha < kOpaqueAlpha && needsGroup(view);
   if (group) {
     canvas.beginGroup();
@@ -130,6 +136,8 @@ void ViewRenderer::draw(View& view, Canvas& canvas) {
 void ViewRenderer::drawContent(View& view, Canvas& canvas) {
   Surface surface = surfaceOf(view);
   drawBackdrop(view, surface, 1, canvas);
+  std::optional<CanvasState> clip;
+  clipIfNeeded(view, surface, clip, canvas);
   drawInside(view, surface, 1, canvas);
 }
 

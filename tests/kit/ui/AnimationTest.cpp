@@ -246,6 +246,17 @@ TEST_F(AnimationTest, PlainSetStopsARunningAnimation) {
   EXPECT_EQ(completions_.size(), 1u);
 }
 
+TEST_F(AnimationTest, AnimationAtItsEndCountsAsFinishedWhenSetAgainFirst) {
+  auto view = kit::make<View>();
+  // Due at the same instant as the block's end, but scheduled earlier, so it runs first.
+  kit::RunLoop::main().after(1.0, [&] { view->setAlpha(1); });
+  kit::animate(
+      1, [&] { view->setAlpha(0); }, record());
+  advance(1);
+  ASSERT_EQ(completions_.size(), 1u);
+  EXPECT_TRUE(completions_[0].finished);
+}
+
 TEST_F(AnimationTest, DestroyedViewIsDroppedButItsCompletionStillRuns) {
   auto view = kit::make<View>();
   std::weak_ptr<View> weak = view;
