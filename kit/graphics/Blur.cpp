@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kit/graphics/CairoSupport.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/LruCache.h"
 
@@ -123,7 +124,8 @@ void blurSurfaceInPlace(cairo_surface_t* surface, double sigma) {
 }
 
 std::uint64_t contentHash(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
+  // No flush: image surfaces are drawn synchronously, and a flush would drop the MIME
+  // data that remembers this hash and the picture's pre-scaled copies.
   const Byte* data = cairo_image_surface_get_data(surface);
   int height = cairo_image_surface_get_height(surface);
   int stride = cairo_image_surface_get_stride(surface);
@@ -157,6 +159,8 @@ std::uint64_t contentHash(cairo_surface_t* surface) {
 
 namespace {
 
+constexpr const char* kContentHashKey = "application/x-quibo-content-hash";
+
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 SurfacePtr adopt(cairo_surface_t* surface) {
@@ -178,7 +182,6 @@ SurfacePtr copyOf(cairo_surface_t* source) {
 // Averages factor x factor blocks (a box filter): exact for premultiplied colour and far
 // cheaper than a general resampler on a full-screen picture.
 SurfacePtr shrinkByAveraging(cairo_surface_t* source, int factor) {
-  cairo_surface_flush(source);
   int width = cairo_image_surface_get_width(source);
   int height = cairo_image_surface_get_height(source);
   int sourceStride = cairo_image_surface_get_stride(source);
@@ -194,9 +197,12 @@ SurfacePtr shrinkByAveraging(cairo_surface_t* source, int factor) {
     int rowEnd = std::min(height, (sy + 1) * factor);
     for (int y = sy * factor; y < rowEnd; ++y) {
       const unsigned char* row = in + static_cast<std::ptrdiff_t>(y) * sourceStride;
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t* sum = &sums[static_cast<std::size_t>(x / factor) * 4];
-        for (int c = 0; c < 4; ++c) sum[c] += row[x * 4 + c];
+      for (int sx = 0; sx < smallWidth; ++sx) {
+        std::uint32_t* sum = &sums[static_cast<std::size_t>(sx) * 4];
+        int blockEnd = std::min(width, (sx + 1) * factor);
+        for (int x = sx * factor; x < blockEnd; ++x) {
+          for (int c = 0; c < 4; ++c) sum[c] += row[x * 4 + c];
+        }
       }
     }
     int rows = rowEnd - sy * factor;
@@ -212,6 +218,7 @@ SurfacePtr shrinkByAveraging(cairo_surface_t* source, int factor) {
   return shrunk;
 }
 
+// Pixman's bilinear path is vectorised; a plain C++ loop measured three times slower.
 SurfacePtr enlarge(cairo_surface_t* small, int width, int height, int factor) {
   auto large = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(large.get());
@@ -276,8 +283,14 @@ Image blurImage(const Image& image, double radiusPx) {
       cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32) {
     return image;
   }
-  BlurKey key{blur::contentHash(source), image.widthPx(), image.heightPx(),
-              std::lround(radiusPx * 4)};
+  // Hashing a full screen costs about a millisecond; a picture that has not changed since
+  // keeps its hash on the surface.
+  auto content = cairo_support::recallWhileUnchanged(source, kContentHashKey);
+  if (!content) {
+    content = blur::contentHash(source);
+    cairo_support::rememberWhileUnchanged(source, kContentHashKey, *content);
+  }
+  BlurKey key{*content, image.widthPx(), image.heightPx(), std::lround(radiusPx * 4)};
   if (auto* cached = blurCache().find(key)) return *cached;
   auto blurred = blurredCopy(source, blur::sigmaForRadius(radiusPx));
   return blurCache().insert(key, Image::fromSurface(blurred.get(), image.scale()));

@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kit::cairo_support {
@@ -46,6 +49,22 @@ void appendRoundedRect(cairo_t* cr, const Rect& rect, double radius, CornerMask 
     cairo_line_to(cr, x0, y1);
   }
   cairo_close_path(cr);
+}
+
+void rememberWhileUnchanged(cairo_surface_t* surface, const char* key, std::uint64_t value) {
+  // Cairo owns the copy from here and frees it with g_free when it drops the data.
+  auto* stored = static_cast<unsigned char*>(g_memdup2(&value, sizeof value));
+  cairo_surface_set_mime_data(surface, key, stored, sizeof value, g_free, stored);
+}
+
+std::optional<std::uint64_t> recallWhileUnchanged(cairo_surface_t* surface, const char* key) {
+  const unsigned char* data = nullptr;
+  unsigned long length = 0;
+  cairo_surface_get_mime_data(surface, key, &data, &length);
+  if (!data || length != sizeof(std::uint64_t)) return std::nullopt;
+  std::uint64_t value;
+  std::memcpy(&value, data, sizeof value);
+  return value;
 }
 
 Size deviceScale(cairo_t* cr) {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace kit {
@@ -16,9 +17,30 @@ constexpr int kCopiesPerPicture = 2;
 ScaledImageCache* liveCache = nullptr;
 
 const cairo_user_data_key_t kRegisteredKey{};
+constexpr const char* kUnchangedKey = "application/x-quibo-scaled-copies";
 
 std::size_t bytesOf(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+// Read without a flush: image surfaces are drawn synchronously, and a flush would drop
+// the marker that says the picture is unchanged.
+bool isOpaque(cairo_surface_t* picture) {
+  if (cairo_image_surface_get_format(picture) == CAIRO_FORMAT_RGB24) return true;
+  if (cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) return false;
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  if (!data) return false;
+  int width = cairo_image_surface_get_width(picture);
+  int height = cairo_image_surface_get_height(picture);
+  int stride = cairo_image_surface_get_stride(picture);
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < width; ++x) all &= row[x];
+    if ((all >> 24) != 0xFF) return false;
+  }
+  return true;
 }
 
 cairo_support::SurfaceRef resample(cairo_surface_t* picture, int widthPx, int heightPx) {
@@ -51,20 +73,21 @@ ScaledImageCache::~ScaledImageCache() {
 ScaledImageCache::Source ScaledImageCache::lookup(cairo_surface_t* picture, int widthPx,
                                                   int heightPx) {
   if (!picture || widthPx <= 0 || heightPx <= 0) return {};
+  Entry& entry = entryFor(picture);
   if (cairo_image_surface_get_width(picture) == widthPx &&
       cairo_image_surface_get_height(picture) == heightPx) {
-    return {cairo_support::shareSurface(picture), true};
+    return {cairo_support::shareSurface(picture), true, entry.opaque};
   }
   // A copy larger than half the budget would push out everything else; resample instead.
-  if (bytesOf(widthPx, heightPx) > kByteBudget / 2)
-    return {cairo_support::shareSurface(picture), false};
-  Entry& entry = entryFor(picture);
+  if (bytesOf(widthPx, heightPx) > kByteBudget / 2) {
+    return {cairo_support::shareSurface(picture), false, entry.opaque};
+  }
   for (auto& copy : entry.copies) {
     if (copy.width == widthPx && copy.height == heightPx) {
       copy.lastUse = ++clock_;
       entry.lastWidth = widthPx;
       entry.lastHeight = heightPx;
-      return {copy.surface, true};
+      return {copy.surface, true, entry.opaque};
     }
   }
   bool holdsStill = entry.lastWidth == widthPx && entry.lastHeight == heightPx;
@@ -72,7 +95,7 @@ ScaledImageCache::Source ScaledImageCache::lookup(cairo_surface_t* picture, int 
   entry.lastHeight = heightPx;
   if (entry.copies.empty() || holdsStill) {
     addCopy(picture, entry, widthPx, heightPx);
-    return {entry.copies.back().surface, true};
+    return {entry.copies.back().surface, true, entry.opaque};
   }
   // Changing size: resample from the smallest copy that is still at least as large.
   const Copy* nearest = nullptr;
@@ -82,7 +105,7 @@ ScaledImageCache::Source ScaledImageCache::lookup(cairo_surface_t* picture, int 
       nearest = &copy;
     }
   }
-  return {nearest ? nearest->surface : cairo_support::shareSurface(picture), false};
+  return {nearest ? nearest->surface : cairo_support::shareSurface(picture), false, entry.opaque};
 }
 
 void ScaledImageCache::clear() {
@@ -99,7 +122,18 @@ ScaledImageCache::Entry& ScaledImageCache::entryFor(cairo_surface_t* picture) {
   if (inserted && !cairo_surface_get_user_data(picture, &kRegisteredKey)) {
     cairo_surface_set_user_data(picture, &kRegisteredKey, picture, &ScaledImageCache::forget);
   }
-  return it->second;
+  Entry& entry = it->second;
+  if (!cairo_support::recallWhileUnchanged(picture, kUnchangedKey)) {
+    dropCopies(entry);
+    entry.opaque = isOpaque(picture);
+    cairo_support::rememberWhileUnchanged(picture, kUnchangedKey, 1);
+  }
+  return entry;
+}
+
+void ScaledImageCache::dropCopies(Entry& entry) {
+  for (const auto& copy : entry.copies) bytes_ -= bytesOf(copy.width, copy.height);
+  entry.copies.clear();
 }
 
 void ScaledImageCache::addCopy(cairo_surface_t* picture, Entry& entry, int widthPx, int heightPx) {

@@ -5,6 +5,8 @@
 // Copies hang off their source surface: when the last Image sharing it goes away, its copies
 // go too. A picture whose size changes every frame (during an animation) gets no copy until
 // its size holds still for two frames; meanwhile it is drawn from the nearest larger copy.
+// A picture drawn into after all (against the Image contract) loses its copies: Cairo drops
+// the marker this cache leaves on it as MIME data.
 
 #include <cstddef>
 #include <unordered_map>
@@ -20,6 +22,7 @@ class ScaledImageCache {
   struct Source {
     cairo_support::SurfaceRef surface;  // the copy, or the picture to resample from
     bool exact = false;                 // true when the surface has the wanted size
+    bool opaque = false;                // true when every pixel is opaque
   };
 
   /// The shared cache of the main thread.
@@ -48,9 +51,11 @@ class ScaledImageCache {
   struct Entry {
     std::vector<Copy> copies;
     int lastWidth = 0, lastHeight = 0;  // the size asked for last time
+    bool opaque = false;
   };
 
   Entry& entryFor(cairo_surface_t* picture);
+  void dropCopies(Entry& entry);
   void addCopy(cairo_surface_t* picture, Entry& entry, int widthPx, int heightPx);
   void evictDownTo(std::size_t budget);
   static void forget(void* picture);

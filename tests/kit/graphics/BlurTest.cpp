@@ -82,6 +82,17 @@ TEST(BlurTest, SameContentReusesTheBlurredResult) {
   EXPECT_NE(kit::blurImage(other, 30).surface(), a.surface());
 }
 
+TEST(BlurTest, APictureDrawnIntoIsBlurredAfresh) {
+  Image picture = halfBlack(64, 16);
+  Image before = kit::blurImage(picture, 6);
+  kit::Canvas painter(cairo_create(picture.surface()), 1);
+  cairo_destroy(painter.context());  // the canvas holds its own reference
+  painter.clear(kit::Color::rgb(0, 0, 255));
+  Image after = kit::blurImage(picture, 6);
+  EXPECT_NE(after.surface(), before.surface());
+  EXPECT_EQ(after.pixel(60, 8), kBlue);
+}
+
 TEST(BlurTest, ZeroRadiusOrEmptyImageGivesTheImageBack) {
   Image image = halfBlack(10, 10);
   EXPECT_EQ(kit::blurImage(image, 0).surface(), image.surface());

@@ -99,6 +99,21 @@ TEST(CanvasImageTest, RotatedImagesAreResampledInPlace) {
   EXPECT_EQ(image.pixel(2, 10), kClear);
 }
 
+// Opaque pictures are copied rather than blended; the clip must still hold.
+TEST(CanvasImageTest, OpaquePicturesRespectTheClipAndTranslucentOnesBlend) {
+  Canvas canvas({20, 20}, 1);
+  canvas.clear(Color::rgb(255, 0, 0));
+  canvas.save();
+  canvas.clipRoundedRect(Rect::make(0, 0, 20, 20), 8);
+  canvas.drawImage(Image::filled(40, 40, kBlue), Rect::make(0, 0, 20, 20));
+  canvas.restore();
+  canvas.drawImage(Image::filled(10, 10, 0x80000080), Rect::make(0, 0, 10, 10));
+  auto image = canvas.snapshot();
+  EXPECT_EQ(image.pixel(19, 19), kRed);
+  EXPECT_EQ(image.pixel(15, 15), kBlue);
+  EXPECT_TRUE(near(image.pixel(0, 0), 0xFF7F0080, 1));  // half blue over red
+}
+
 class ScaledImageCacheTest : public testing::Test {
  protected:
   void SetUp() override { cache().clear(); }
@@ -157,6 +172,19 @@ TEST_F(ScaledImageCacheTest, ForgetsCopiesWhenThePictureGoes) {
   Canvas canvas({50, 50}, 1);
   canvas.drawImage(blue, Rect::make(0, 0, 50, 50));
   EXPECT_EQ(canvas.snapshot().pixel(25, 25), kBlue);
+}
+
+// Pictures are immutable by contract; one drawn into anyway must not show stale copies.
+TEST_F(ScaledImageCacheTest, APictureDrawnIntoLosesItsCopies) {
+  Image picture = Image::filled(100, 100, kRed);
+  draw(picture, 50);
+  Canvas painter(cairo_create(picture.surface()), 1);
+  cairo_destroy(painter.context());  // the canvas holds its own reference
+  painter.clear(Color::rgb(0, 0, 255));
+  Canvas canvas({50, 50}, 1);
+  canvas.drawImage(picture, Rect::make(0, 0, 50, 50));
+  EXPECT_EQ(canvas.snapshot().pixel(25, 25), kBlue);
+  EXPECT_EQ(cache().bytes(), 50u * 50 * 4);
 }
 
 TEST_F(ScaledImageCacheTest, ShrinkingAveragesFineDetail) {
