@@ -1,0 +1,147 @@
+#pragma once
+// A screen controller: it owns one root view (loaded lazily, then viewDidLoad), receives
+// the appearance callbacks on every push, pop, present, dismiss and tab switch, states
+// its chrome preferences (status bar, home indicator), and presents other controllers
+// modally. Controllers are shared (std::shared_ptr); parents hold children strongly,
+// children hold parents weakly.
+//
+// Appearance order, as on the phone toolkit: the disappearing controller gets
+// viewWillDisappear, the appearing one viewWillAppear; when the transition ends the
+// disappearing one gets viewDidDisappear, then the appearing one viewDidAppear.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+class NavigationController;
+class TabBarController;
+class Storyboard;
+
+/// A button in a navigation bar: a system item, a title or an image, with an action.
+struct BarButtonItem {
+  enum class System { none, cancel, done, add };
+  System system = System::none;
+  std::string title;
+  std::optional<Image> image;
+  std::function<void()> action;
+  bool enabled = true;
+
+  static BarButtonItem systemItem(System system, std::function<void()> action);
+};
+
+/// What a navigation bar shows for a controller.
+struct NavigationItem {
+  std::string title;
+  std::optional<BarButtonItem> leftItem;
+  std::optional<BarButtonItem> rightItem;
+};
+
+enum class ModalPresentationStyle { fullScreen, overFullScreen, pageSheet };
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+ public:
+  ViewController();
+  virtual ~ViewController();
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  /// The class name shown in tree dumps ("QBCallVC").
+  virtual std::string className() const { return "ViewController"; }
+
+  /// The root view, loaded on first use (loadView, then viewDidLoad).
+  View& view();
+  std::shared_ptr<View> viewPointer();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  /// Replaces the root view before it is loaded (scenes build views for the controller).
+  void setView(std::shared_ptr<View> view);
+
+  // lifecycle hooks (empty by default; overrides call the base first)
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool animated) { (void)animated; }
+  virtual void viewDidAppear(bool animated) { (void)animated; }
+  virtual void viewWillDisappear(bool animated) { (void)animated; }
+  virtual void viewDidDisappear(bool animated) { (void)animated; }
+  /// Called after the root view was laid out.
+  virtual void viewDidLayoutSubviews() {}
+
+  // chrome preferences, re-read when the controller asks for it
+  virtual bool prefersStatusBarHidden() const { return false; }
+  virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::darkContent; }
+  virtual bool prefersHomeIndicatorAutoHidden() const { return false; }
+  /// Tells the window to re-read the status bar preferences.
+  void setNeedsStatusBarAppearanceUpdate();
+  /// Tells the window to re-read the home indicator preference.
+  void setNeedsUpdateOfHomeIndicatorAutoHidden();
+
+  // navigation
+  NavigationItem& navigationItem() { return navigationItem_; }
+  /// The navigation controller this controller is in, if any.
+  NavigationController* navigationController() const;
+  TabBarController* tabBarController() const;
+  ViewController* parent() const { return parent_; }
+  /// The storyboard that built this controller, if any.
+  Storyboard* storyboard() const { return storyboard_; }
+  void setStoryboard(Storyboard* storyboard) { storyboard_ = storyboard; }
+
+  // modal presentation
+  ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { modalStyle_ = style; }
+  /// Presents `controller` full screen over this one (sliding up when animated).
+  void present(std::shared_ptr<ViewController> controller, bool animated,
+               std::function<void()> completion = {});
+  /// Dismisses the controller this one presented, with everything presented above it; called
+  /// on a presented controller it dismisses itself (through its presenter).
+  void dismiss(bool animated, std::function<void()> completion = {});
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  ViewController* presentingViewController() const { return presenting_; }
+
+  /// Segue by identifier: builds the destination from the storyboard and shows it;
+  /// prepareForSegue runs first.
+  void performSegue(const std::string& identifier);
+  virtual void prepareForSegue(const std::string& identifier, ViewController& destination) {
+    (void)identifier;
+    (void)destination;
+  }
+
+  /// Containment: the child's view is managed by this controller.
+  void addChild(std::shared_ptr<ViewController> child);
+  void removeFromParent();
+  const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+
+ protected:
+  /// Called by containers while a transition runs; keeps appearance calls balanced.
+  friend class NavigationController;
+  friend class TabBarController;
+  friend class WindowPresenter;
+  void beginAppearance(bool appearing, bool animated);
+  void endAppearance();
+
+ private:
+  std::shared_ptr<View> view_;
+  NavigationItem navigationItem_;
+  ViewController* parent_ = nullptr;
+  Storyboard* storyboard_ = nullptr;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  ModalPresentationStyle modalStyle_ = ModalPresentationStyle::fullScreen;
+  std::shared_ptr<ViewController> presented_;
+  ViewController* presenting_ = nullptr;
+  enum class Appearance { disappeared, appearing, appeared, disappearing };
+  Appearance appearance_ = Appearance::disappeared;
+};
+
+/// The window's root controller, and the top-most presented controller above it.
+void setRootViewController(Window& window, std::shared_ptr<ViewController> root);
+ViewController* rootViewController(Window& window);
+/// Follows presentedViewController links from the key window's root to the last one;
+/// nothing when there is no window or no root.
+ViewController* topMostViewController();
+
+}  // namespace kit
