@@ -1,0 +1,340 @@
+#include "kit/backend/SdlBackend.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Console.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Screen.h"
+
+namespace kit {
+
+namespace {
+
+// The longest single wait; the loop simply waits again afterwards.
+constexpr double kLongestWait = 3600;
+// The window never opens larger than this share of the display.
+constexpr double kLargestDisplayShare = 0.9;
+// Touch ids of fingers start above the mouse's 0.
+constexpr int kFirstFingerId = 1;
+
+std::string keyName(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "return";
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_ESCAPE:
+      return "escape";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    default:
+      return "";
+  }
+}
+
+int waitMilliseconds(double seconds) {
+  const double ms = std::ceil(std::clamp(seconds, 0.0, kLongestWait) * 1000);
+  return static_cast<int>(ms);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::string* error) {
+  auto backend = std::make_unique<SdlBackend>(PassKey{});
+  if (auto failure = backend->create(options)) {
+    console::log("sdl: " + *failure);
+    if (error) *error = *failure;
+    return nullptr;
+  }
+  return backend;
+}
+
+std::optional<std::string> SdlBackend::create(const SdlOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return std::string("cannot start the display: ") + SDL_GetError();
+  }
+  // The app's loop must run on real time; a virtual clock left by a test would stall it.
+  if (dynamic_cast<const VirtualClock*>(&RunLoop::main().clock())) {
+    RunLoop::main().reset(std::make_shared<SteadyClock>());
+  }
+  wakeEventType_ = SDL_RegisterEvents(1);
+  if (wakeEventType_ == std::numeric_limits<std::uint32_t>::max()) {
+    return std::string("no SDL user event left");
+  }
+
+  const Size points = Screen::main().bounds().size;
+  double share = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    share = std::min({1.0, kLargestDisplayShare * usable.w / points.width,
+                      kLargestDisplayShare * usable.h / points.height});
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdlWindow_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, static_cast<int>(points.width * share),
+                                static_cast<int>(points.height * share), flags);
+  if (!sdlWindow_) return std::string("cannot open a window: ") + SDL_GetError();
+  renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+  if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
+
+  window_ = std::make_unique<Window>();
+  updateGeometry();
+  return std::nullopt;
+}
+
+SdlBackend::~SdlBackend() {
+  RunLoop::main().setWakeHandler(nullptr);
+  window_.reset();
+  canvas_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
+  // Only what we started: the audio device may still be playing.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// --- the loop
+
+int SdlBackend::run() {
+  const std::uint32_t wakeType = wakeEventType_;
+  // SDL_PushEvent is safe from any thread: async() from a decoder wakes the wait below.
+  RunLoop::main().setWakeHandler([wakeType] {
+    SDL_Event wake{};
+    wake.type = wakeType;
+    SDL_PushEvent(&wake);
+  });
+  while (runOnce(kLongestWait)) {
+  }
+  RunLoop::main().setWakeHandler(nullptr);
+  return exitStatus_;
+}
+
+void SdlBackend::quit(int status) {
+  exitStatus_ = status;
+  quit_ = true;
+  SDL_Event wake{};
+  wake.type = wakeEventType_;
+  SDL_PushEvent(&wake);
+}
+
+bool SdlBackend::runOnce(double maxWait) {
+  RunLoop& loop = RunLoop::main();
+  loop.runDue();
+  presentIfNeeded();
+  if (quit_) return false;
+
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, waitMilliseconds(nextWait(maxWait)))) {
+    handleEvent(event);
+    while (SDL_PollEvent(&event)) handleEvent(event);
+  }
+  loop.runDue();
+  presentIfNeeded();
+  return !quit_;
+}
+
+double SdlBackend::nextWait(double maxWait) const {
+  double wait = maxWait;
+  if (auto next = RunLoop::main().secondsUntilNextEntry()) wait = std::min(wait, *next);
+  if (window_->needsDisplay() || needsPresent_) {
+    // Pace animation frames; the first one goes at once.
+    const double sinceFrame = RunLoop::main().now() - lastFrameTime_;
+    wait = std::min(wait, std::max(0.0, 1 / kFrameRate - sinceFrame));
+  }
+  return std::max(0.0, wait);
+}
+
+// --- events
+
+void SdlBackend::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit(0);
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(event);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+      handleMouse(event);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      handleFinger(event);
+      break;
+    case SDL_KEYDOWN:
+      handleKey(event);
+      break;
+    case SDL_TEXTINPUT:
+      window_->dispatchText(event.text.text);
+      break;
+    case SDL_DROPFILE:
+      if (event.drop.file) {
+        droppedFiles_.emplace_back(event.drop.file);
+        SDL_free(event.drop.file);
+      }
+      break;
+    case SDL_DROPCOMPLETE: {
+      auto files = std::move(droppedFiles_);
+      droppedFiles_.clear();
+      if (!files.empty()) deliverDroppedFiles(files);
+      break;
+    }
+    default:
+      break;  // the wake event only ends the wait
+  }
+}
+
+void SdlBackend::handleWindowEvent(const SDL_Event& event) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      updateGeometry();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      needsPresent_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A button released outside the window never arrives: end the touch now.
+      if (mouseDown_) window_->cancelAllTouches();
+      mouseDown_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::handleMouse(const SDL_Event& event) {
+  // Touch screens also send synthesized mouse events; the finger events cover those.
+  if (event.type == SDL_MOUSEMOTION) {
+    if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+    window_->dispatchTouch(TouchPhase::moved, toPoints(event.motion.x, event.motion.y), 0);
+    return;
+  }
+  if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+  const Point location = toPoints(event.button.x, event.button.y);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    mouseDown_ = true;
+    window_->dispatchTouch(TouchPhase::began, location, 0);
+  } else if (mouseDown_) {
+    mouseDown_ = false;
+    window_->dispatchTouch(TouchPhase::ended, location, 0);
+  }
+}
+
+void SdlBackend::handleFinger(const SDL_Event& event) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdlWindow_, &width, &height);
+  const Point location = toPoints(event.tfinger.x * width, event.tfinger.y * height);
+  const int id = kFirstFingerId + static_cast<int>(event.tfinger.fingerId % 1000);
+  const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::began
+                           : event.type == SDL_FINGERUP ? TouchPhase::ended
+                                                        : TouchPhase::moved;
+  window_->dispatchTouch(phase, location, id);
+}
+
+void SdlBackend::handleKey(const SDL_Event& event) {
+  std::string name = keyName(event.key.keysym.sym);
+  if (!name.empty()) window_->dispatchKey(name);
+}
+
+Point SdlBackend::toPoints(double windowX, double windowY) const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdlWindow_, &width, &height);
+  const double toPixelsX = width > 0 ? static_cast<double>(drawableWidth_) / width : 1;
+  const double toPixelsY = height > 0 ? static_cast<double>(drawableHeight_) / height : 1;
+  return {(windowX * toPixelsX - offsetX_) / pixelsPerPoint_,
+          (windowY * toPixelsY - offsetY_) / pixelsPerPoint_};
+}
+
+// --- frames
+
+void SdlBackend::updateGeometry() {
+  SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_);
+  const Size points = Screen::main().bounds().size;
+  pixelsPerPoint_ =
+      std::max(0.01, std::min(drawableWidth_ / points.width, drawableHeight_ / points.height));
+  const int frameWidth = std::max(1, static_cast<int>(std::lround(points.width * pixelsPerPoint_)));
+  const int frameHeight =
+      std::max(1, static_cast<int>(std::lround(points.height * pixelsPerPoint_)));
+  offsetX_ = std::floor((drawableWidth_ - frameWidth) / 2.0);
+  offsetY_ = std::floor((drawableHeight_ - frameHeight) / 2.0);
+
+  canvas_ = std::make_unique<Canvas>(points, pixelsPerPoint_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               frameWidth, frameHeight);
+  if (!texture_)
+    console::log(std::string("sdl: cannot create the frame texture: ") + SDL_GetError());
+  window_->setNeedsDisplay();
+  needsPresent_ = true;
+}
+
+void SdlBackend::presentIfNeeded() {
+  const bool drew = window_->renderIfNeeded(*canvas_);
+  if (!drew && !needsPresent_) return;
+  if (drew && !uploadFrame()) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int width = 0, height = 0;
+  SDL_QueryTexture(texture_, nullptr, nullptr, &width, &height);
+  const SDL_Rect target{static_cast<int>(offsetX_), static_cast<int>(offsetY_), width, height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  needsPresent_ = false;
+  lastFrameTime_ = RunLoop::main().now();
+  ++framesPresented_;
+}
+
+bool SdlBackend::uploadFrame() {
+  if (!texture_) return false;
+  cairo_surface_t* surface = cairo_get_target(canvas_->context());
+  cairo_surface_flush(surface);
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  if (!pixels) return false;
+  // Cairo's ARGB32 is SDL's ARGB8888 (native-endian 32-bit words); both premultiplied
+  // here, and the frame is opaque, so no blending question arises.
+  int textureWidth = 0, textureHeight = 0;
+  SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth, &textureHeight);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int rows = std::min(textureHeight, cairo_image_surface_get_height(surface));
+  const int columns = std::min(textureWidth, cairo_image_surface_get_width(surface));
+  const SDL_Rect area{0, 0, columns, rows};
+  return SDL_UpdateTexture(texture_, &area, pixels, stride) == 0;
+}
+
+// --- clipboard
+
+std::optional<std::string> SdlBackend::clipboardText() const {
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  char* text = SDL_GetClipboardText();
+  if (!text) return std::nullopt;
+  std::string result(text);
+  SDL_free(text);
+  return result;
+}
+
+void SdlBackend::setClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    console::log(std::string("sdl: cannot set the clipboard: ") + SDL_GetError());
+  }
+}
+
+}  // namespace kit

@@ -1,0 +1,103 @@
+#include "kit/backend/ViewTreeDump.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+namespace {
+
+// Views this transparent are skipped by hit tests; they count as invisible.
+constexpr double kInvisibleAlpha = 0.01;
+
+// Two decimals are plenty for points and keep the dumps readable and stable.
+double rounded(double value) {
+  return std::round(value * 100) / 100;
+}
+
+void addContent(const View& view, nlohmann::json& node) {
+  if (const auto* label = dynamic_cast<const Label*>(&view)) {
+    node["text"] = label->text();
+  } else if (const auto* button = dynamic_cast<const Button*>(&view)) {
+    node["text"] = button->currentTitle();
+    if (auto image = button->currentImage(); image && !image->resourceName().empty()) {
+      node["image"] = image->resourceName();
+    }
+  } else if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+    if (auto name = imageView->resourceName(); !name.empty()) node["image"] = name;
+  }
+}
+
+View* findVisibleIn(View& view, std::string_view name) {
+  if (view.isHidden() || view.alpha() < kInvisibleAlpha) return nullptr;
+  if (view.name() == name) return &view;
+  for (const auto& child : view.subviews()) {
+    if (View* found = findVisibleIn(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+nlohmann::json ViewTreeDump::dump(Window& window) {
+  window.layoutIfNeeded();
+  return dump(window.rootView());
+}
+
+nlohmann::json ViewTreeDump::dump(const View& view) {
+  const Rect frame = frameInWindow(view);
+  nlohmann::json node = {
+      {"class", view.className()},
+      {"name", view.name()},
+      {"frame",
+       {{"x", rounded(frame.minX())},
+        {"y", rounded(frame.minY())},
+        {"width", rounded(frame.width())},
+        {"height", rounded(frame.height())}}},
+      {"alpha", rounded(view.alpha())},
+      {"hidden", view.isHidden()},
+      {"visible", isVisible(view)},
+  };
+  addContent(view, node);
+  nlohmann::json children = nlohmann::json::array();
+  for (const auto& child : view.subviews()) children.push_back(dump(*child));
+  node["children"] = std::move(children);
+  return node;
+}
+
+Rect ViewTreeDump::frameInWindow(const View& view) {
+  const Rect bounds = view.bounds();
+  const AffineTransform toWindow = view.transformToWindow();
+  const Point corners[] = {toWindow.apply({bounds.minX(), bounds.minY()}),
+                           toWindow.apply({bounds.maxX(), bounds.minY()}),
+                           toWindow.apply({bounds.minX(), bounds.maxY()}),
+                           toWindow.apply({bounds.maxX(), bounds.maxY()})};
+  double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (const Point& corner : corners) {
+    minX = std::min(minX, corner.x);
+    maxX = std::max(maxX, corner.x);
+    minY = std::min(minY, corner.y);
+    maxY = std::max(maxY, corner.y);
+  }
+  return Rect::make(minX, minY, maxX - minX, maxY - minY);
+}
+
+bool ViewTreeDump::isVisible(const View& view) {
+  if (!view.window()) return false;
+  for (const View* current = &view; current; current = current->superview()) {
+    if (current->isHidden() || current->alpha() < kInvisibleAlpha) return false;
+  }
+  return true;
+}
+
+View* ViewTreeDump::findVisible(Window& window, std::string_view name) {
+  window.layoutIfNeeded();
+  return findVisibleIn(window.rootView(), name);
+}
+
+}  // namespace kit

@@ -1,0 +1,33 @@
+#pragma once
+// The window's view tree as JSON, for scripts and end-to-end tests: each view's class,
+// name, frame in window points, alpha, hidden flag, whether it is visible on screen, the
+// text of labels and buttons, the image resource of image views and buttons, and its
+// children in drawing order (last on top).
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+#include "kit/graphics/Geometry.h"
+
+namespace kit {
+
+class View;
+class Window;
+
+class ViewTreeDump {
+ public:
+  /// The tree under the window's root view (layout brought up to date first).
+  static nlohmann::json dump(Window& window);
+  /// The tree under `view`.
+  static nlohmann::json dump(const View& view);
+  /// The smallest window-aligned rectangle holding `view`'s bounds (model values).
+  static Rect frameInWindow(const View& view);
+  /// True when neither `view` nor an ancestor is hidden or (almost) transparent, and it is
+  /// in a window.
+  static bool isVisible(const View& view);
+  /// The first visible view named `name` in the window, depth first.
+  static View* findVisible(Window& window, std::string_view name);
+};
+
+}  // namespace kit
