@@ -29,10 +29,11 @@ class Image {
   /// A picture of `widthPx` x `heightPx` pixels filled with one premultiplied ARGB value.
   static Image filled(int widthPx, int heightPx, std::uint32_t argb, double scale = 1.0);
   /// The application resource images/<name> (PNG, with @2x/@3x variants preferred at
-  /// higher screen scales); nothing when the package lacks it.
+  /// higher screen scales), else icons/<name>.svg or images/<name>.svg drawn at the
+  /// screen's scale and the SVG's own size in points; nothing when the package lacks it.
   static std::optional<Image> resource(std::string_view name);
-  /// The application resource images/<name>; a missing one is a packaging fault that
-  /// stops the app.
+  /// The application resource <name> as resource() finds it; a missing one is a packaging fault
+  /// that stops the app.
   static Image named(std::string_view name);
 
   /// Width in pixels.

@@ -327,6 +327,57 @@ TEST_F(ImageResourceTest, PrefersTheVariantForTheScreenScale) {
   }
 }
 
+// Vector resources: a name without a PNG is drawn from icons/ or images/ at the screen's
+// scale, sized by the SVG's width and height or, without them, by its viewBox.
+TEST_F(ImageResourceTest, DrawsSvgResourcesAtTheScreenScale) {
+  const std::string disc = R"(<circle cx="12" cy="12" r="12" fill="#00ff00"/></svg>)";
+  auto addSvg = [this](const std::string& folder, const std::string& name, const std::string& svg) {
+    std::filesystem::create_directories(dir_.path() / folder);
+    std::ofstream(dir_.path() / folder / (name + ".svg")) << svg;
+  };
+  addSvg("icons", "ic_sized",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" )"
+         R"(height="20" viewBox="0 0 24 24">)" +
+             disc);
+  addSvg("icons", "ic_boxed",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+         R"(viewBox="0 0 24 24">)" +
+             disc);
+  addSvg("images", "im_drawn",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" )"
+         R"(height="24">)" +
+             disc);
+  addSvg("icons", "button",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="99" )"
+         R"(height="99">)" +
+             disc);
+  addSvg("icons", "ic_broken", "<svg");
+  struct Case {
+    const char* name;
+    double screenScale;
+    kit::Size points;
+  };
+  const Case cases[] = {
+      {"ic_sized", 3, {30, 20}}, {"ic_sized", 1, {30, 20}}, {"ic_boxed", 2, {24, 24}},
+      {"im_drawn", 3, {24, 24}}, {"button", 3, {10, 10}},  // the PNG wins over the SVG
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screenScale));
+    kit::Screen::main().configure({390, 844}, c.screenScale);
+    auto image = kit::Image::resource(c.name);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->size(), c.points);
+    EXPECT_EQ(image->resourceName(), c.name);
+  }
+  kit::Screen::main().configure({390, 844}, 3);
+  auto drawn = kit::Image::resource("im_drawn");
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(drawn->widthPx(), 72);
+  EXPECT_EQ(drawn->pixel(36, 36), kOpaqueGreen);  // the disc's centre
+  EXPECT_EQ(drawn->pixel(0, 0), 0u);              // transparent outside it
+  EXPECT_FALSE(kit::Image::resource("ic_broken").has_value());
+}
+
 TEST_F(ImageResourceTest, MissingOrUnsafeNamesGiveNothing) {
   std::filesystem::create_directories(dir_.path() / "secret");
   addPng("../secret/key.png", 10);
