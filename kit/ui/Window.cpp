@@ -9,6 +9,7 @@
 #include "kit/ui/Control.h"
 #include "kit/ui/Display.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Responder.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewRenderer.h"
 
@@ -291,10 +292,12 @@ void Window::finishTouch(int touchId, ActiveTouch& active) {
 // --- keys and text
 
 void Window::dispatchKey(const std::string& keyName) {
+  if (Responder::dispatchKey(*this, keyName)) return;
   if (auto listener = keyListener_) listener(keyName);
 }
 
 void Window::dispatchText(const std::string& utf8) {
+  if (Responder::dispatchText(*this, utf8)) return;
   if (auto listener = textListener_) listener(utf8);
 }
 

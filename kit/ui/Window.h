@@ -67,11 +67,12 @@ class Window {
   /// Cancels every touch in progress (the window lost focus, the app went away).
   void cancelAllTouches();
 
-  /// Keyboard and text events, for text input (later: first responder).
-  /// Key names: "return", "backspace", "escape", "tab", "left", "right", "up", "down".
+  /// Keyboard and text events, offered to the first responder first (Responder.h).
+  /// Key names: "return", "backspace", "escape", "tab", "left", "right", "up", "down";
+  /// docs/text-input.md lists the editing keys.
   void dispatchKey(const std::string& keyName);
   void dispatchText(const std::string& utf8);
-  /// Receives the keys and text no responder took (until first responders exist: all).
+  /// Receives the keys and text no responder took.
   void setKeyListener(std::function<void(const std::string& keyName)> listener);
   void setTextListener(std::function<void(const std::string& utf8)> listener);
 
