@@ -13,6 +13,11 @@
 // layoutIfNeeded() is called (the window does this before every frame). Scenes lay out
 // their views in a layout handler that reads LayoutConstraint constants, so changing a
 // constant and calling layoutIfNeeded() inside an animation animates the frames.
+//
+// Hooks, in the order they run: didMoveToWindow() when the view enters or leaves a window;
+// boundsDidChange() right after new bounds; layoutSubviews() at the next layoutIfNeeded();
+// drawBackdrop() and draw() while a frame is drawn (ViewRenderer). Setters that change
+// what is drawn mark the Display dirty, and return early when nothing changes.
 
 #include <functional>
 #include <memory>
