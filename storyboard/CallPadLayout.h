@@ -1,0 +1,34 @@
+#pragma once
+// Layouts of the call screen's answer panel and in-call pad, for the call scenes.
+//
+// The pad is the phone's own in-call grid: three columns of round buttons (a white glyph
+// on a translucent disc, a lower-case caption under it) in two rows: mute, keypad,
+// speaker / add call, FaceTime, contacts. Every view carries its outlet's name. The
+// builders only lay out and wire; the scene wakes what they return once it is placed:
+// awake(pad) for a pad, awakeFromNib() for the slide panel.
+
+#include <memory>
+#include <string>
+
+#include "call/QBViewPad.h"
+#include "call/QBViewPadButton.h"
+#include "call/QBViewSlideToAnswer.h"
+
+class CallPadLayout {
+ public:
+  /// One button's side in points (the round button and its disc).
+  static constexpr double kButtonSide = 75;
+  /// The size of the six-button grid (a pad of this size fits it exactly).
+  static kit::Size padSize();
+
+  /// A pad of six buttons laid out in `frame`, named "viewPad", outlets wired.
+  static std::shared_ptr<QBViewPad> makePad(const kit::Rect& frame);
+  /// A pad button named `name` showing the icon resource `iconName`, sized for a pad.
+  static std::shared_ptr<QBViewPadButton> makePadButton(const std::string& name,
+                                                        const std::string& iconName);
+  /// Calls awakeFromNib() on the pad's buttons and then on the pad, as a scene does.
+  static void awake(QBViewPad& pad);
+
+  /// The slide-to-answer panel in `frame`, named "viewSlide" (awakeFromNib() still to run).
+  static std::shared_ptr<QBViewSlideToAnswer> makeSlidePanel(const kit::Rect& frame);
+};
