@@ -6,6 +6,8 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/media/AudioOutput.h"
+#include "kit/media/RecordingAudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Screen.h"
 
@@ -13,6 +15,8 @@ namespace kit {
 
 HeadlessBackend::HeadlessBackend() : clock_(std::make_shared<VirtualClock>()) {
   RunLoop::main().reset(clock_);
+  // What would have come out of the speaker is recorded, in virtual time.
+  media::AudioOutput::install(std::make_shared<media::RecordingAudioOutput>());
   window_ = std::make_unique<Window>();
 }
 

@@ -9,6 +9,7 @@
 #include "kit/backend/ViewTreeDump.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
+#include "kit/media/AudioEventLog.h"
 
 namespace kit {
 
@@ -140,6 +141,12 @@ void ScriptRunner::addBuiltIns() {
   });
   addBuiltIn("tree", "PATH",
              [this](const ScriptCommand& command) { return writeTree(command.arguments[0]); });
+  // What the user heard and felt, and what the console said, since start.
+  addBuiltIn("log", "PATH", [](const ScriptCommand& command) {
+    nlohmann::json log = media::eventLogJson();
+    log["console"] = console::captured();
+    return writeJsonFile(command.arguments[0], log);
+  });
   addBuiltIn("quit", "", [this](const ScriptCommand&) {
     quit_ = true;
     backend_.quit(kSucceeded);
@@ -280,13 +287,17 @@ std::vector<double> ScriptRunner::numbers(const ScriptCommand& command) {
 }
 
 std::optional<std::string> ScriptRunner::writeTree(const std::filesystem::path& path) {
+  return writeJsonFile(path, ViewTreeDump::dump(backend_.window()));
+}
+
+std::optional<std::string> writeJsonFile(const std::filesystem::path& path,
+                                         const nlohmann::json& json) {
   if (path.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return "cannot create " + path.parent_path().string() + ": " + error.message();
   }
-  const auto tree = ViewTreeDump::dump(backend_.window());
-  return fs::writeAtomically(path, tree.dump(2) + "\n");
+  return fs::writeAtomically(path, json.dump(2) + "\n");
 }
 
 }  // namespace kit

@@ -24,9 +24,15 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace kit {
 
 class HeadlessBackend;
+
+/// Writes `json` to `path` atomically, creating folders; the error text on failure.
+std::optional<std::string> writeJsonFile(const std::filesystem::path& path,
+                                         const nlohmann::json& json);
 
 /// One parsed command line as a handler sees it.
 struct ScriptCommand {

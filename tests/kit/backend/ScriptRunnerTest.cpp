@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/graphics/Image.h"
+#include "kit/media/Vibration.h"
 #include "kit/ui/Label.h"
 #include "tests/kit/backend/BackendFixture.h"
 
@@ -175,6 +177,25 @@ TEST(ScriptSplitTest, QuotesKeepSpacesAndEscapes) {
   EXPECT_EQ(kit::ScriptRunner::split("\"\\\"x\\\\\""), (Words{"\"x\\"}));
   EXPECT_EQ(kit::ScriptRunner::split("\"\""), (Words{""}));
   EXPECT_FALSE(kit::ScriptRunner::split("\"open"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, LogHoldsWhatWasPlayedFeltAndPrinted) {
+  kit::console::log("hello from the app");
+  kit::media::vibrate();
+  ASSERT_EQ(run("advance 1\nlog " + path("logs/log.json") + "\n"), kit::ScriptRunner::kSucceeded)
+      << runner_.error();
+  auto text = kit::fs::readText(path("logs/log.json"));
+  ASSERT_TRUE(text);
+  auto log = nlohmann::json::parse(*text);
+  EXPECT_TRUE(log.contains("audio"));
+  EXPECT_EQ(log["vibrations"].size(), 1u);
+  bool found = false;
+  for (const auto& line : log["console"]) found = found || line == "hello from the app";
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
