@@ -63,7 +63,7 @@ void PanGestureRecognizer::touchBegan(const Touch& touch) {
   record(touch);
   start_ = touch.windowLocation;
   translationOrigin_ = start_;
-  if (beginsOnTouchDown_) transition(GestureState::began);
+  if (beginsOnTouchDown_) beginOrFail();
 }
 
 void PanGestureRecognizer::touchMoved(const Touch& touch) {
@@ -80,7 +80,7 @@ void PanGestureRecognizer::touchMoved(const Touch& touch) {
   } else if (movedEnough(delta)) {
     // The content starts following from here, so it does not jump by the threshold.
     translationOrigin_ = touch.windowLocation;
-    transition(GestureState::began);
+    beginOrFail();
   }
 }
 
@@ -92,6 +92,14 @@ void PanGestureRecognizer::touchEnded(const Touch& touch) {
   } else if (current == GestureState::possible) {
     transition(GestureState::failed);
   }
+}
+
+void PanGestureRecognizer::beginOrFail() {
+  if (shouldBegin_ && !shouldBegin_()) {
+    transition(GestureState::failed);
+    return;
+  }
+  transition(GestureState::began);
 }
 
 void PanGestureRecognizer::reset() {

@@ -8,6 +8,7 @@
 // in window points: a scroll view moves its own content, so its coordinates would drift.
 
 #include <deque>
+#include <functional>
 
 #include "kit/ui/GestureRecognizer.h"
 
@@ -31,6 +32,10 @@ class PanGestureRecognizer : public GestureRecognizer {
   bool beginsOnTouchDown() const { return beginsOnTouchDown_; }
   void setBeginsOnTouchDown(bool begins) { beginsOnTouchDown_ = begins; }
 
+  /// Asked when the pan would begin; false fails it instead, leaving the touch to the view
+  /// (a scroll view with nothing to scroll).
+  void setShouldBegin(std::function<bool()> shouldBegin) { shouldBegin_ = std::move(shouldBegin); }
+
   /// The finger's movement since the pan began, in window points.
   Point translation() const;
   /// Makes the current finger position the start of the translation.
@@ -50,6 +55,8 @@ class PanGestureRecognizer : public GestureRecognizer {
     double time = 0;
   };
   void record(const Touch& touch);
+  /// Begins, or fails when shouldBegin says no.
+  void beginOrFail();
   /// True when the movement from the start is enough, along the axis, to begin.
   bool movedEnough(Point delta) const;
   /// True when the movement went the wrong way first.
@@ -60,6 +67,7 @@ class PanGestureRecognizer : public GestureRecognizer {
   Point start_;
   Point translationOrigin_;
   std::deque<Sample> samples_;
+  std::function<bool()> shouldBegin_;
 };
 
 }  // namespace kit

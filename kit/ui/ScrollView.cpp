@@ -38,6 +38,7 @@ void ScrollView::setUp() {
   // The recognizer lives in this view's list and dies with it, so `this` cannot dangle.
   pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer&) { handlePan(); },
                                                 PanAxis::vertical);
+  pan_->setShouldBegin([this] { return scrollsVertically() || motion_.has_value(); });
   addGestureRecognizer(pan_);
 }
 
@@ -135,8 +136,6 @@ void ScrollView::handlePan() {
 }
 
 void ScrollView::beginDrag() {
-  // A view whose content fits stays put, unless it was told to bounce anyway.
-  if (!scrollsVertically() && !motion_) return;
   stopMotion();
   dragging_ = true;
   dragStartRaw_ = unbanded(contentOffset().y);

@@ -4,7 +4,8 @@
 //
 // Scrolling is vertical. A pan recognizer on the scroll view begins after 10 points of
 // vertical movement and then cancels the touches of the view under the finger (a cell's
-// highlight, a button's press), so taps inside the content still work. Past the edges the
+// highlight, a button's press), so taps inside the content still work; content that fits
+// (without alwaysBounceVertical) leaves every drag to the views inside. Past the edges the
 // content follows the finger with growing resistance (rubber band). On release it keeps
 // moving with the finger's speed and slows at the phone's normal deceleration rate, and a
 // band stretched past an edge springs back. Motion runs in run-loop time (a 60 Hz timer on

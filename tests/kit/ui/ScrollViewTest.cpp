@@ -170,6 +170,25 @@ TEST_F(ScrollViewTest, SidewaysDragIsLeftToTheContent) {
   EXPECT_EQ(scroll_->panGestureRecognizer().state(), kit::GestureState::possible);
 }
 
+TEST_F(ScrollViewTest, ContentThatFitsLeavesDragsToItsViews) {
+  scroll_->setContentSize({375, 400});
+  down({100, 130});
+  advance(0.05);
+  move({100, 170});
+  EXPECT_TRUE(button_->isHighlighted());  // still the button's touch
+  EXPECT_EQ(offset(), 0);
+  advance(0.05);
+  up({100, 135});
+  EXPECT_EQ(taps_, 1);
+
+  scroll_->setAlwaysBounceVertical(true);
+  drag({100, 130}, {100, 230}, 0.1);
+  EXPECT_EQ(taps_, 1);
+  EXPECT_LT(offset(), 0);  // pulled down past the top, springing back
+  advance(2);
+  EXPECT_EQ(offset(), 0);
+}
+
 TEST_F(ScrollViewTest, ScrollHandlerSeesEveryOffsetChange) {
   int calls = 0;
   scroll_->setScrollHandler([&calls](kit::ScrollView&) { ++calls; });
