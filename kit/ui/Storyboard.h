@@ -44,12 +44,24 @@ class Storyboard {
     SegueKind kind;
   };
   const Segue* segue(const std::string& identifier) const;
+  /// Performs segue `identifier` from `source`: builds the destination, lets the source
+  /// prepare it (prepareForSegue), then pushes it onto the source's navigation controller
+  /// (presenting it when there is none) or presents it. An unknown segue stops the app.
+  void perform(const std::string& identifier, ViewController& source);
+
+  /// The scene shown first ("the initial view controller").
+  void setInitialScene(const std::string& identifier) { initialScene_ = identifier; }
+  const std::string& initialScene() const { return initialScene_; }
+  /// Builds the initial scene (stops the app when none is set).
+  std::shared_ptr<ViewController> instantiateInitial();
+  const std::string& name() const { return name_; }
 
  private:
   [[noreturn]] void wrongType(const std::string& identifier) const;
   std::string name_;
   std::map<std::string, SceneBuilder> scenes_;
   std::map<std::string, Segue> segues_;
+  std::string initialScene_;
 };
 
 }  // namespace kit

@@ -36,6 +36,15 @@ struct BarButtonItem {
   static BarButtonItem systemItem(System system, std::function<void()> action);
 };
 
+/// What a tab bar shows for a controller (the tab bar draws icons only; the title names
+/// the tab in tree dumps).
+struct TabBarItem {
+  std::string title;
+  std::optional<Image> image;
+  /// Shown while the tab is selected; the plain image when unset.
+  std::optional<Image> selectedImage;
+};
+
 /// What a navigation bar shows for a controller.
 struct NavigationItem {
   std::string title;
@@ -58,7 +67,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   /// The root view, loaded on first use (loadView, then viewDidLoad).
   View& view();
   std::shared_ptr<View> viewPointer();
-  bool isViewLoaded() const { return view_ != nullptr; }
+  bool isViewLoaded() const { return loaded_; }
   /// Replaces the root view before it is loaded (scenes build views for the controller).
   void setView(std::shared_ptr<View> view);
 
@@ -80,9 +89,21 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setNeedsStatusBarAppearanceUpdate();
   /// Tells the window to re-read the home indicator preference.
   void setNeedsUpdateOfHomeIndicatorAutoHidden();
+  /// Containers name the child whose preference counts instead of their own (nothing: own).
+  virtual ViewController* childViewControllerForStatusBarHidden() const { return nullptr; }
+  virtual ViewController* childViewControllerForStatusBarStyle() const { return nullptr; }
+  virtual ViewController* childViewControllerForHomeIndicatorAutoHidden() const { return nullptr; }
 
   // navigation
   NavigationItem& navigationItem() { return navigationItem_; }
+  const NavigationItem& navigationItem() const { return navigationItem_; }
+  /// Sets the navigation title and shows it in the bar.
+  void setTitle(std::string title);
+  /// Tells the enclosing navigation controller to show the changed navigation item (items
+  /// are read at push and pop, after viewDidLoad and after viewWillAppear on their own).
+  void navigationItemDidChange();
+  TabBarItem& tabBarItem() { return tabBarItem_; }
+  const TabBarItem& tabBarItem() const { return tabBarItem_; }
   /// The navigation controller this controller is in, if any.
   NavigationController* navigationController() const;
   TabBarController* tabBarController() const;
@@ -100,8 +121,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   /// Dismisses the controller this one presented, with everything presented above it; called
   /// on a presented controller it dismisses itself (through its presenter).
   void dismiss(bool animated, std::function<void()> completion = {});
-  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
-  ViewController* presentingViewController() const { return presenting_; }
+  /// The controller presented by this one or by the container it is in.
+  std::shared_ptr<ViewController> presentedViewController() const;
+  /// The controller that presented this one or the container it is in.
+  ViewController* presentingViewController() const;
 
   /// Segue by identifier: builds the destination from the storyboard and shows it;
   /// prepareForSegue runs first.
@@ -115,26 +138,47 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void addChild(std::shared_ptr<ViewController> child);
   void removeFromParent();
   const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+  /// The outermost container this controller is in (itself when it has no parent).
+  ViewController& rootAncestor();
+  const ViewController& rootAncestor() const;
+  /// True between viewWillAppear and viewWillDisappear.
+  bool isVisible() const {
+    return appearance_ == Appearance::appearing || appearance_ == Appearance::appeared;
+  }
 
  protected:
   /// Called by containers while a transition runs; keeps appearance calls balanced.
   friend class NavigationController;
   friend class TabBarController;
   friend class WindowPresenter;
+  enum class Appearance { disappeared, appearing, appeared, disappearing };
+  /// Starts appearing or disappearing: sends viewWill(Dis)Appear unless already on the way
+  /// there, then forwards to the children whose views are in this view's tree.
   void beginAppearance(bool appearing, bool animated);
+  /// Ends the transition begun: sends viewDid(Dis)Appear, then forwards to the children.
   void endAppearance();
+  /// beginAppearance and endAppearance at once (no animation).
+  void setAppearance(bool appearing);
+  /// Brings a new child to its container's state (for changes made while the container
+  /// is off screen or in its own transition).
+  void matchAppearanceOf(const ViewController& container);
+  Appearance appearanceState() const { return appearance_; }
+  /// Places the root view in `frame`, lays it out and calls viewDidLayoutSubviews.
+  void layoutView(const Rect& frame);
 
  private:
   std::shared_ptr<View> view_;
+  bool loaded_ = false;  // viewDidLoad has run (a view given by setView waits for first use)
   NavigationItem navigationItem_;
+  TabBarItem tabBarItem_;
   ViewController* parent_ = nullptr;
   Storyboard* storyboard_ = nullptr;
   std::vector<std::shared_ptr<ViewController>> children_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::fullScreen;
   std::shared_ptr<ViewController> presented_;
   ViewController* presenting_ = nullptr;
-  enum class Appearance { disappeared, appearing, appeared, disappearing };
   Appearance appearance_ = Appearance::disappeared;
+  bool appearanceAnimated_ = false;
 };
 
 /// The window's root controller, and the top-most presented controller above it.
