@@ -119,6 +119,13 @@ void ScriptRunner::addBuiltIns() {
   addBuiltIn("tap-view", "NAME",
              [this](const ScriptCommand& command) -> std::optional<std::string> {
                const std::string& name = command.arguments[0];
+               // "bar left", "bar right", "bar back": a button of the top screen's bar.
+               if (name.starts_with("bar ")) {
+                 View* button = ViewTreeDump::findBarButton(backend_.window(), name.substr(4));
+                 if (!button) return "no navigation bar button \"" + name.substr(4) + "\"";
+                 backend_.tap(ViewTreeDump::frameInWindow(*button).center());
+                 return std::nullopt;
+               }
                View* view = ViewTreeDump::findVisible(backend_.window(), name);
                if (!view) return "no visible view named \"" + name + "\"";
                const Rect frame = ViewTreeDump::frameInWindow(*view);

@@ -8,6 +8,7 @@
 //   long-press X Y SECONDS       type TEXT (the rest of the line)
 //   key NAME (return, backspace, escape, tab, left, right, up, down)
 //   screenshot PATH              tree PATH            url URL          quit
+// tap-view "bar left" (right, back) taps a navigation bar button of the screen on top.
 // Apps add verbs with addCommand (the shell's `url`, `defaults`, `log`).
 //
 // A bad line (unknown verb, wrong argument count, a number that is not one) stops the

@@ -6,6 +6,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -42,11 +44,42 @@ View* findVisibleIn(View& view, std::string_view name) {
   return nullptr;
 }
 
+nlohmann::json labelOrNull(const std::optional<std::string>& label) {
+  return label ? nlohmann::json(*label) : nlohmann::json(nullptr);
+}
+
+// The screen on top: its class, and the bar it shows when it is in a navigation stack.
+nlohmann::json controllerSummary(Window& window) {
+  ViewController* shown = visibleViewController(window);
+  if (!shown) return nullptr;
+  nlohmann::json summary = {{"class", shown->className()}};
+  if (NavigationController* navigation = shown->navigationController()) {
+    NavigationBar& bar = navigation->navigationBar();
+    summary["navigation"] = {{"title", bar.title()},
+                             {"hidden", navigation->isNavigationBarHidden()},
+                             {"back", bar.backButton() != nullptr},
+                             {"left", labelOrNull(bar.leftLabel())},
+                             {"right", labelOrNull(bar.rightLabel())}};
+  }
+  if (TabBarController* tabs = shown->tabBarController()) summary["tab"] = tabs->selectedIndex();
+  return summary;
+}
+
 }  // namespace
 
 nlohmann::json ViewTreeDump::dump(Window& window) {
   window.layoutIfNeeded();
-  return dump(window.rootView());
+  nlohmann::json tree = dump(window.rootView());
+  tree["controller"] = controllerSummary(window);
+  return tree;
+}
+
+View* ViewTreeDump::findBarButton(Window& window, std::string_view side) {
+  window.layoutIfNeeded();
+  ViewController* shown = visibleViewController(window);
+  NavigationController* navigation = shown ? shown->navigationController() : nullptr;
+  if (!navigation || navigation->isNavigationBarHidden()) return nullptr;
+  return navigation->navigationBar().button(side);
 }
 
 nlohmann::json ViewTreeDump::dump(const View& view) {

@@ -2,7 +2,8 @@
 // The window's view tree as JSON, for scripts and end-to-end tests: each view's class,
 // name, frame in window points, alpha, hidden flag, whether it is visible on screen, the
 // text of labels and buttons, the image resource of image views and buttons, and its
-// children in drawing order (last on top).
+// children in drawing order (last on top). The window's dump also names the screen on top
+// ("controller": its class, the navigation title and bar buttons, the selected tab).
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,8 @@ class ViewTreeDump {
   static bool isVisible(const View& view);
   /// The first visible view named `name` in the window, depth first.
   static View* findVisible(Window& window, std::string_view name);
+  /// The navigation bar button ("left", "right", "back") of the screen on top, if shown.
+  static View* findBarButton(Window& window, std::string_view side);
 };
 
 }  // namespace kit

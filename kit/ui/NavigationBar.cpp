@@ -136,6 +136,23 @@ void NavigationBar::setItem(const NavigationItem& item, bool showsBackButton) {
   setNeedsLayout();
 }
 
+Button* NavigationBar::button(std::string_view side) const {
+  if (side == "left") return leftButton();
+  if (side == "right") return rightButton();
+  if (side == "back") return backButton();
+  return nullptr;
+}
+
+std::optional<std::string> NavigationBar::leftLabel() const {
+  if (!leftButton() || !leftItem_) return std::nullopt;
+  return leftItem_->label();
+}
+
+std::optional<std::string> NavigationBar::rightLabel() const {
+  if (!rightButton() || !rightItem_) return std::nullopt;
+  return rightItem_->label();
+}
+
 Color NavigationBar::buttonColor(ControlState state) const {
   const Color normal = appearance_.buttonColor.value_or(tintColor());
   switch (state) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -61,6 +63,11 @@ class NavigationBar : public View {
   Button* backButton() const { return visible(backButton_); }
   Button* leftButton() const { return visible(leftButton_); }
   Button* rightButton() const { return visible(rightButton_); }
+  /// The button shown on `side` ("left", "right" or "back"), for scripts.
+  Button* button(std::string_view side) const;
+  /// What the left and right buttons say ("Cancel", "Done", "Add", a title).
+  std::optional<std::string> leftLabel() const;
+  std::optional<std::string> rightLabel() const;
 
   /// The bar's full height for a top inset (band + row).
   static double heightFor(double topInset) { return topInset + kRowHeight; }

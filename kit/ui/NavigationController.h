@@ -70,6 +70,8 @@ class NavigationController : public ViewController {
   ViewController* childViewControllerForStatusBarStyle() const override;
   ViewController* childViewControllerForHomeIndicatorAutoHidden() const override;
 
+  ViewController* visibleChildViewController() const override { return topViewController(); }
+
   void loadView() override;
 
  private:

@@ -35,6 +35,8 @@ class TabBarController : public ViewController {
   ViewController* childViewControllerForStatusBarStyle() const override;
   ViewController* childViewControllerForHomeIndicatorAutoHidden() const override;
 
+  ViewController* visibleChildViewController() const override { return selectedViewController(); }
+
   void loadView() override;
 
  private:

@@ -18,6 +18,20 @@ BarButtonItem BarButtonItem::systemItem(System system, std::function<void()> act
   return item;
 }
 
+std::string BarButtonItem::label() const {
+  switch (system) {
+    case System::cancel:
+      return "Cancel";
+    case System::done:
+      return "Done";
+    case System::add:
+      return "Add";
+    case System::none:
+      break;
+  }
+  return title.empty() && image ? "image" : title;
+}
+
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
@@ -250,6 +264,13 @@ ViewController* topMostViewController() {
   if (!window) return nullptr;
   auto* presenter = WindowPresenter::find(*window);
   return presenter ? presenter->topMost() : nullptr;
+}
+
+ViewController* visibleViewController(Window& window) {
+  auto* presenter = WindowPresenter::find(window);
+  ViewController* shown = presenter ? presenter->topMost() : nullptr;
+  while (shown && shown->visibleChildViewController()) shown = shown->visibleChildViewController();
+  return shown;
 }
 
 }  // namespace kit

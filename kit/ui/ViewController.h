@@ -34,6 +34,8 @@ struct BarButtonItem {
   bool enabled = true;
 
   static BarButtonItem systemItem(System system, std::function<void()> action);
+  /// What the button says, for tree dumps: "Cancel", "Done", "Add", the title, or "image".
+  std::string label() const;
 };
 
 /// What a tab bar shows for a controller (the tab bar draws icons only; the title names
@@ -93,6 +95,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual ViewController* childViewControllerForStatusBarHidden() const { return nullptr; }
   virtual ViewController* childViewControllerForStatusBarStyle() const { return nullptr; }
   virtual ViewController* childViewControllerForHomeIndicatorAutoHidden() const { return nullptr; }
+  /// The child whose screen a container shows now (the top of a stack, the selected tab).
+  virtual ViewController* visibleChildViewController() const { return nullptr; }
 
   // navigation
   NavigationItem& navigationItem() { return navigationItem_; }
@@ -187,5 +191,8 @@ ViewController* rootViewController(Window& window);
 /// Follows presentedViewController links from the key window's root to the last one;
 /// nothing when there is no window or no root.
 ViewController* topMostViewController();
+/// The screen the user sees in `window`: the top of the presentation chain, followed into
+/// its containers' visible children; nothing without a root.
+ViewController* visibleViewController(Window& window);
 
 }  // namespace kit

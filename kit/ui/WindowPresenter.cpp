@@ -103,14 +103,12 @@ void WindowPresenter::setRoot(std::shared_ptr<ViewController> root) {
       view.setTransform(AffineTransform::identity());
     });
     view.setHidden(false);
-    window_.rootView().insertSubview(root_->viewPointer(), 0);
   }
+  // The root's view replaces whatever the window showed.
+  window_.setContentView(root_ ? root_->viewPointer() : nullptr);
   for (auto& controller : leaving) controller->beginAppearance(false, false);
   if (root_) root_->beginAppearance(true, false);
-  for (auto& controller : leaving) {
-    if (controller->isViewLoaded()) controller->view().removeFromSuperview();
-    controller->endAppearance();
-  }
+  for (auto& controller : leaving) controller->endAppearance();
   if (root_) root_->endAppearance();
   refreshChrome();
   window_.setNeedsDisplay();

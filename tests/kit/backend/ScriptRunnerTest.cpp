@@ -8,6 +8,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/media/Vibration.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "tests/kit/backend/BackendFixture.h"
 
 namespace {
@@ -196,6 +197,35 @@ TEST_F(ScriptRunnerTest, LogHoldsWhatWasPlayedFeltAndPrinted) {
   bool found = false;
   for (const auto& line : log["console"]) found = found || line == "hello from the app";
   EXPECT_TRUE(found);
+}
+
+TEST_F(ScriptRunnerTest, TreeNamesTheScreenOnTopAndTapViewReachesItsBarButtons) {
+  int done = 0;
+  auto first = std::make_shared<kit::ViewController>();
+  first->navigationItem().title = "First";
+  auto second = std::make_shared<kit::ViewController>();
+  second->navigationItem().title = "Second";
+  second->navigationItem().rightItem =
+      kit::BarButtonItem::systemItem(kit::BarButtonItem::System::done, [&] { ++done; });
+  auto navigation = std::make_shared<kit::NavigationController>(first);
+  kit::setRootViewController(backend_->window(), navigation);
+  navigation->pushViewController(second, false);
+
+  EXPECT_EQ(run("tap-view \"bar right\"\ntree " + path("top.json") + "\n"),
+            kit::ScriptRunner::kSucceeded)
+      << runner_.error();
+  EXPECT_EQ(done, 1);
+  auto tree = nlohmann::json::parse(*kit::fs::readText(path("top.json")));
+  EXPECT_EQ(tree["controller"]["class"], "ViewController");
+  EXPECT_EQ(tree["controller"]["navigation"]["title"], "Second");
+  EXPECT_EQ(tree["controller"]["navigation"]["right"], "Done");
+  EXPECT_EQ(tree["controller"]["navigation"]["left"], nullptr);
+  EXPECT_EQ(tree["controller"]["navigation"]["back"], true);
+
+  EXPECT_EQ(run("tap-view \"bar back\"\nadvance 1\n"), kit::ScriptRunner::kSucceeded);
+  EXPECT_EQ(navigation->topViewController(), first.get());
+  EXPECT_EQ(run("tap-view \"bar back\"\n"), kit::ScriptRunner::kStepFailed);
+  EXPECT_EQ(runner_.error(), "line 1: tap-view: no navigation bar button \"back\"");
 }
 
 }  // namespace
