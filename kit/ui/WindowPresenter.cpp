@@ -154,6 +154,12 @@ void WindowPresenter::present(ViewController& from, std::shared_ptr<ViewControll
     console::log("present: the controller is already shown; nothing presented");
     return;
   }
+  const auto controllers = chain();
+  if (std::find(controllers.begin(), controllers.end(), &from.rootAncestor()) ==
+      controllers.end()) {
+    console::log("present: " + from.className() + " is not on screen; nothing presented");
+    return;
+  }
   // Presenting goes over whatever is showing: the top of the chain `from` belongs to.
   ViewController* presenter = &from.rootAncestor();
   while (presenter->presented_) presenter = presenter->presented_.get();

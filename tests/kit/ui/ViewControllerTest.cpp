@@ -182,12 +182,17 @@ TEST_F(ViewControllerTest, DismissWithNothingPresentedStillCompletes) {
   EXPECT_TRUE(log_->empty());
 }
 
-TEST_F(ViewControllerTest, PresentingAControllerThatIsShownAlreadyIsRefused) {
+TEST_F(ViewControllerTest, PresentingIsRefusedForShownControllersAndFromOffScreen) {
   showRoot(root_);
   root_->present(a_, false);
   a_->present(root_, false);
   a_->present(a_, false);
   EXPECT_EQ(a_->presentedViewController(), nullptr);
+  // A controller that is not on screen has nothing to present over.
+  auto stranger = recorder("stranger");
+  stranger->present(b_, false);
+  EXPECT_EQ(stranger->presentedViewController(), nullptr);
+  EXPECT_EQ(b_->presentingViewController(), nullptr);
   EXPECT_EQ(kit::topMostViewController(), a_.get());
 }
 
