@@ -1,0 +1,5 @@
+#include "call/QBCallDefaultVC.h"
+
+void QBCallDefaultVC::viewDidLoad() {
+  QBCallVC::viewDidLoad();
+}

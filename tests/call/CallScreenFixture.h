@@ -1,0 +1,136 @@
+#pragma once
+// Call screen tests: a fresh install (empty data folder, new preferences, English strings,
+// a 390 x 844 screen), a window, virtual time, sound into the recording output, and the
+// scene "QBCallVC" built from the "Main" storyboard and presented over a start screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "call/QBCallVC.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/Preferences.h"
+#include "kit/foundation/Strings.h"
+#include "kit/media/AudioEventLog.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "model/ICFileManager.h"
+#include "model/QBPreferenceKeys.h"
+#include "storyboard/MainStoryboard.h"
+#include "tests/call/CallFixture.h"
+
+class CallScreenTest : public CallTest {
+ protected:
+  void SetUp() override {
+    CallTest::SetUp();
+    previousRoot_ = kit::paths::overrideRoot();
+    kit::paths::setOverrideRoot(dataRoot_.path());
+    kit::Preferences::resetStandard();
+    kit::Strings::main().load("en");
+    kit::Screen::main().configure({390, 844}, 3);
+    window_ = std::make_unique<kit::Window>();
+    kit::setRootViewController(*window_, start_);
+    registerMainStoryboard();
+    QBCallVC::exitHook() = [this](int status) { exitStatus_ = status; };
+    // A quiet ringing screen unless a test asks for sound or vibration.
+    prefs().setBoolean(QBKeys::toneMute, true);
+    prefs().setBoolean(QBKeys::toneVibro, false);
+  }
+
+  void TearDown() override {
+    screen_.reset();
+    window_.reset();
+    QBCallVC::exitHook() = nullptr;
+    CallTest::TearDown();
+    if (previousRoot_) kit::paths::setOverrideRoot(*previousRoot_);
+    kit::Preferences::resetStandard();
+  }
+
+  static kit::Preferences& prefs() { return kit::Preferences::standard(); }
+
+ public:
+  // The driving helpers are public so that tables of cases can hold steps as lambdas.
+
+  /// Builds the scene with `delay` and presents it over the start screen.
+  QBCallVC& show(std::int64_t delay = 3) {
+    if (start_->presentedViewController()) start_->dismiss(false);
+    screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>("QBCallVC");
+    screen_->setDelay(delay);
+    start_->present(screen_, false);
+    return *screen_;
+  }
+
+  /// Shows the screen and lets it ring.
+  QBCallVC& showRinging() {
+    auto& screen = show(1);
+    advance(1);
+    return screen;
+  }
+
+  /// Answers a ringing call and waits for the call to be in progress.
+  void answer() {
+    screen_->onButtonAnswer();
+    advance(0.2);
+  }
+
+  static void advance(double seconds) { kit::RunLoop::main().advance(seconds); }
+
+  /// Makes a WAV tone the selected ringtone (an imported one, found before the built-ins).
+  void selectRingtone(double seconds) {
+    const auto folder = std::filesystem::path(ICFileManager::shared().ringtonesDirectory());
+    std::filesystem::copy_file(tone("ring.wav", {.seconds = seconds}), folder / "ring.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    prefs().setString(QBKeys::toneName, "ring");
+    prefs().setBoolean(QBKeys::toneMute, false);
+    ringtonePath_ = (folder / "ring.wav").string();
+  }
+
+  /// Makes a WAV tone the selected voice message.
+  std::string selectVoiceMessage(double seconds) {
+    const auto path =
+        std::filesystem::path(ICFileManager::shared().voiceMessagesDirectory()) / "Mum.wav";
+    std::filesystem::copy_file(tone("mum.wav", {.seconds = seconds, .frequency = 660}), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    prefs().setString(QBKeys::voiceMessagePath, path.string());
+    return path.string();
+  }
+
+  /// How many times the screen asked for a buzz.
+  static int vibrations() {
+    int count = 0;
+    for (const auto& event : kit::media::AudioEventLog::shared().events()) {
+      if (event.value("event", "") == "vibrate") ++count;
+    }
+    return count;
+  }
+
+  /// The named view of the call screen.
+  template <class T = kit::View>
+  T& named(const std::string& name) {
+    auto* view = screen_->view().findByName(name);
+    EXPECT_NE(view, nullptr) << name;
+    return dynamic_cast<T&>(*view);
+  }
+
+  /// The screen on show.
+  QBCallVC& screen() { return *screen_; }
+
+  kit::ChromePreferences chrome() const { return window_->chrome(); }
+
+ protected:
+  std::unique_ptr<kit::Window> window_;
+  std::shared_ptr<kit::ViewController> start_ = std::make_shared<kit::ViewController>();
+  std::shared_ptr<QBCallVC> screen_;
+  std::optional<int> exitStatus_;
+  std::string ringtonePath_;
+
+ private:
+  test_support::TempDir dataRoot_{"quibo-callscreen"};
+  std::optional<std::filesystem::path> previousRoot_;
+};
