@@ -92,10 +92,17 @@ void TabBar::layoutSubviews() {
   }
 }
 
+void TabBar::setShadowColor(Color color) {
+  if (shadowColor_ == color) return;
+  shadowColor_ = color;
+  setNeedsDisplay();
+}
+
 void TabBar::draw(Canvas& canvas, const Rect& bounds) {
+  if (shadowColor_.isClear()) return;
   const double hairline = 1.0 / std::max(1.0, canvas.scale());
   canvas.fillRect(Rect::make(bounds.minX(), bounds.minY(), bounds.width(), hairline),
-                  Color::separator());
+                  shadowColor_);
 }
 
 }  // namespace kit

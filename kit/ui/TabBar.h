@@ -29,6 +29,9 @@ class TabBar : public View {
   void setSelectedTint(Color color);
   Color unselectedTint() const { return unselectedTint_; }
   void setUnselectedTint(Color color);
+  /// The hairline along the top edge; clear for none.
+  Color shadowColor() const { return shadowColor_; }
+  void setShadowColor(Color color);
   /// The height of the home indicator band under the row.
   void setBottomInset(double inset);
   /// Runs with the tab's index when the user taps it.
@@ -49,6 +52,7 @@ class TabBar : public View {
   int selected_ = 0;
   Color selectedTint_ = Color::systemBlue();
   Color unselectedTint_ = Color::systemGray();
+  Color shadowColor_ = Color::separator();
   double bottomInset_ = 0;
   std::function<void(int)> onSelect_;
 };

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -470,6 +471,16 @@ TEST_F(GalleryTest, WritesNavigationAndTabBarPictures) {
   write("present-halfway");
   advance(1);
   write("scheduler");
+}
+
+TEST_F(TabBarTest, TheHairlineAlongTheTopCanBeTakenAway) {
+  auto bar = kit::make<kit::TabBar>();
+  bar->setFrame(kit::Rect::make(0, 0, 40, kit::TabBar::kRowHeight));
+  const auto topRow = [&] { return render(*bar, {40, 10}).pixel(20, 0); };
+  const std::uint32_t white = 0xFFFFFFFF;
+  EXPECT_NE(topRow(), white);
+  bar->setShadowColor(kit::Color::clear());
+  EXPECT_EQ(topRow(), white);
 }
 
 }  // namespace
