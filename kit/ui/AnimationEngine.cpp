@@ -50,8 +50,9 @@ struct EngineState {
 };
 
 EngineState& state() {
-  static EngineState engine;
-  return engine;
+  // Never destroyed: the run loop's dropped entries reach it even while the process exits.
+  static auto* engine = new EngineState;
+  return *engine;
 }
 
 double now() {
@@ -164,6 +165,24 @@ struct ViewAnimations {
     if (dissolve) detach(dissolve->group, Detach::viewGone);
   }
 
+  /// Drops the animations of `group`, wherever they are.
+  void drop(const AnimationGroup& group) {
+    for (auto& property : properties) {
+      if (property && property->group.get() == &group) {
+        detach(property->group, Detach::ended);
+        property.reset();
+      }
+    }
+    if (keyframes && keyframes->group.get() == &group) {
+      detach(keyframes->group, Detach::ended);
+      keyframes.reset();
+    }
+    if (dissolve && dissolve->group.get() == &group) {
+      detach(dissolve->group, Detach::ended);
+      dissolve.reset();
+    }
+  }
+
   /// Drops the animations that are over by `time`.
   void prune(double time) {
     for (auto& property : properties) {
@@ -263,8 +282,45 @@ Transaction* openTransaction() {
   return transactions.empty() ? nullptr : &transactions.back();
 }
 
+/// The end of a group as the run loop holds it. When the loop drops the entry unrun (a
+/// reset: a new clock, and every pending entry gone), the group's timeline is gone too: its
+/// animations stop at their end values and the completion is dropped like the loop's other
+/// work. Otherwise they would count as running on the new clock until their old end time,
+/// and a completion holding its own views would keep them alive for good.
+class GroupEnd {
+ public:
+  explicit GroupEnd(std::shared_ptr<AnimationGroup> group) : group_(std::move(group)) {}
+  GroupEnd(const GroupEnd&) = delete;
+  GroupEnd& operator=(const GroupEnd&) = delete;
+  ~GroupEnd() {
+    if (!reached_) abandon();
+  }
+  /// The end entry ran; the group is in its hands.
+  const std::shared_ptr<AnimationGroup>& reach() {
+    reached_ = true;
+    return group_;
+  }
+
+ private:
+  void abandon() {
+    for (const auto& weak : group_->views) {
+      if (auto animations = weak.lock()) animations->drop(*group_);
+    }
+    group_->views.clear();
+    group_->completed = true;
+    // Last: the completion's captures may hold views, whose records detach from the group.
+    { auto dropped = std::exchange(group_->completion, nullptr); }
+    Display::markDirty();
+  }
+
+  std::shared_ptr<AnimationGroup> group_;
+  bool reached_ = false;
+};
+
 void scheduleEnd(const std::shared_ptr<AnimationGroup>& group, double end) {
-  RunLoop::main().after(end - now(), [group] {
+  auto ending = std::make_shared<GroupEnd>(group);
+  RunLoop::main().after(end - now(), [ending] {
+    const std::shared_ptr<AnimationGroup>& group = ending->reach();
     double time = now();
     for (const auto& weak : group->views) {
       if (auto animations = weak.lock()) animations->prune(time);

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Color.h"
+#include "kit/ui/AnimationEngine.h"
 #include "kit/ui/FrameRequest.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/View.h"
@@ -346,6 +349,50 @@ TEST_F(AnimationTest, FrameRequestKeepsFramesComing) {
     EXPECT_TRUE(kit::animationsRunning());
   }
   EXPECT_FALSE(kit::animationsRunning());
+}
+
+// A test (or a backend) that resets the loop mid-animation leaves the old timeline behind:
+// on the new clock, which starts at 0 again, nothing of it may count as running or show.
+TEST_F(AnimationTest, ResettingTheLoopEndsTheAnimationsInFlight) {
+  struct Case {
+    const char* name;
+    std::function<void(View&)> start;
+  };
+  const Case cases[] = {
+      {"property", [](View& view) { kit::animate(5, [&] { view.setAlpha(0.2); }); }},
+      {"keyframes",
+       [](View& view) { kit::animateOpacityKeyframes(view, {{0, 1}, {2, 0.3}, {5, 0.5}}); }},
+      {"dissolve", [](View& view) { kit::transitionCrossDissolve(view, 5, [] {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = kit::make<View>(Rect::make(0, 0, 10, 10));
+    c.start(*view);
+    advance(1);
+    ASSERT_TRUE(kit::animationsRunning());
+
+    kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
+    EXPECT_FALSE(kit::animationsRunning());
+    EXPECT_DOUBLE_EQ(view->presentationAlpha(), view->alpha());
+    EXPECT_EQ(kit::AnimationEngine::dissolveOverlay(*view).image, nullptr);
+  }
+}
+
+TEST_F(AnimationTest, ACompletionHoldingItsViewDoesNotKeepItAliveAfterAReset) {
+  auto view = kit::make<View>(Rect::make(0, 0, 10, 10));
+  bool ran = false;
+  // As a closing screen does: the completion keeps the view until the animation is over.
+  kit::animate(
+      1, [&] { view->setAlpha(0); }, [view, &ran](bool) { ran = true; });
+  std::weak_ptr<View> watched = view;
+  view.reset();
+  ASSERT_FALSE(watched.expired());
+
+  kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
+  EXPECT_TRUE(watched.expired());
+  EXPECT_FALSE(kit::animationsRunning());
+  advance(2);
+  EXPECT_FALSE(ran) << "dropped with the loop's other pending work";
 }
 
 // ---- layout inside animations ----------------------------------------------------------
