@@ -425,12 +425,15 @@ std::optional<IndexPath> TableView::indexPathForRow(Point point) const {
 void TableView::scrollToRow(const IndexPath& indexPath, bool animated) {
   if (!isValid(indexPath)) return;
   const Rect row = rectForRow(indexPath);
-  const Rect shown = bounds();
-  double y = shown.minY();
-  if (row.minY() < shown.minY()) {
-    y = row.minY();
-  } else if (row.maxY() > shown.maxY()) {
-    y = row.maxY() - shown.height();
+  // Whatever sits over the insets (a bar, the home indicator) would hide the row.
+  const EdgeInsets inset = contentInset();
+  const double top = bounds().minY() + inset.top;
+  const double bottom = bounds().maxY() - inset.bottom;
+  double y = bounds().minY();
+  if (row.minY() < top) {
+    y = row.minY() - inset.top;
+  } else if (row.maxY() > bottom) {
+    y = row.maxY() + inset.bottom - bounds().height();
   }
   y = std::clamp(y, minContentOffset().y, maxContentOffset().y);
   setContentOffset({contentOffset().x, y}, animated);

@@ -296,6 +296,33 @@ TEST_F(TableViewTest, ReloadDataWithFewerRowsKeepsTheOffsetInRange) {
   EXPECT_NE(table_->cellForRow({0, 19}), nullptr);
 }
 
+// Rows go where the insets leave them in sight (a bar over the top, the home indicator at
+// the bottom), and only as far as the offset's range allows.
+TEST_F(TableViewTest, ScrollToRowShowsTheRowInsideTheInsets) {
+  struct Case {
+    const char* name;
+    double startOffset;
+    IndexPath row;
+    double offset;
+  };
+  // 20 rows of 44 points in 667: content 880, insets 64 on top and 34 below.
+  const Case cases[] = {
+      {"already in sight", -64, {0, 3}, -64},
+      {"below, lands above the bottom inset", -64, {0, 15}, 16 * 44 + 34 - 667},
+      {"above, lands under the top inset", 247, {0, 2}, 2 * 44 - 64},
+      {"the first row, back to the top", 247, {0, 0}, -64},
+      {"the last row, at the end", -64, {0, 19}, 880 + 34 - 667},
+  };
+  show();
+  table_->setContentInset({64, 0, 34, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table_->setContentOffset({0, c.startOffset});
+    table_->scrollToRow(c.row, false);
+    EXPECT_DOUBLE_EQ(table_->contentOffset().y, c.offset);
+  }
+}
+
 // --- touches and selection
 
 TEST_F(TableViewTest, PressHighlightsTapSelectsAndAnimatedDeselectFades) {
