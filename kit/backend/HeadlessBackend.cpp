@@ -9,6 +9,7 @@
 #include "kit/media/AudioOutput.h"
 #include "kit/media/RecordingAudioOutput.h"
 #include "kit/ui/Animation.h"
+#include "kit/ui/Clipboard.h"
 #include "kit/ui/Screen.h"
 
 namespace kit {
@@ -18,9 +19,13 @@ HeadlessBackend::HeadlessBackend() : clock_(std::make_shared<VirtualClock>()) {
   // What would have come out of the speaker is recorded, in virtual time.
   media::AudioOutput::install(std::make_shared<media::RecordingAudioOutput>());
   window_ = std::make_unique<Window>();
+  // Every run starts with an empty clipboard of its own, as a fresh session would.
+  Clipboard::setProvider({[this] { return clipboard_; },
+                          [this](const std::string& text) { clipboard_ = text; }});
 }
 
 HeadlessBackend::~HeadlessBackend() {
+  Clipboard::setProvider({});
   // Work still pending may point into the window's views; drop it before they go.
   RunLoop::main().reset(std::make_shared<VirtualClock>());
 }

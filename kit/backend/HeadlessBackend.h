@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
   int run() override;
   void quit(int status = 0) override;
   std::string name() const override { return "headless"; }
+  /// The backend's own clipboard, empty at first; text fields copy to and paste from it.
   std::optional<std::string> clipboardText() const override { return clipboard_; }
   void setClipboardText(const std::string& text) override { clipboard_ = text; }
 
@@ -77,7 +78,7 @@ class HeadlessBackend : public Backend {
   void longPress(Point location, double seconds);
   /// Text typed on the keyboard.
   void typeText(const std::string& utf8);
-  /// One named key ("return", "backspace", "escape").
+  /// One named key (KeyNames.h: "return", "shift+left", "ctrl+c").
   void pressKey(const std::string& keyName);
   /// Files dropped onto the window.
   void dropFiles(const std::vector<std::string>& paths);

@@ -2,24 +2,19 @@
 
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <system_error>
 
 #include "kit/backend/HeadlessBackend.h"
+#include "kit/backend/TableRowLocator.h"
 #include "kit/backend/ViewTreeDump.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/media/AudioEventLog.h"
+#include "kit/ui/KeyNames.h"
 
 namespace kit {
 
 namespace {
-
-const std::set<std::string, std::less<>>& keyNames() {
-  static const std::set<std::string, std::less<>> names = {"return", "backspace", "escape", "tab",
-                                                           "left",   "right",     "up",     "down"};
-  return names;
-}
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -116,22 +111,25 @@ void ScriptRunner::addBuiltIns() {
         return std::optional<std::string>();
       },
       numbersCheck(true));
-  addBuiltIn("tap-view", "NAME",
-             [this](const ScriptCommand& command) -> std::optional<std::string> {
-               const std::string& name = command.arguments[0];
-               // "bar left", "bar right", "bar back": a button of the top screen's bar.
-               if (name.starts_with("bar ")) {
-                 View* button = ViewTreeDump::findBarButton(backend_.window(), name.substr(4));
-                 if (!button) return "no navigation bar button \"" + name.substr(4) + "\"";
-                 backend_.tap(ViewTreeDump::frameInWindow(*button).center());
-                 return std::nullopt;
-               }
-               View* view = ViewTreeDump::findVisible(backend_.window(), name);
-               if (!view) return "no visible view named \"" + name + "\"";
-               const Rect frame = ViewTreeDump::frameInWindow(*view);
-               backend_.tap(frame.center());
-               return std::nullopt;
-             });
+  addBuiltIn(
+      "tap-view", "NAME",
+      [this](const ScriptCommand& command) -> std::optional<std::string> {
+        const std::string& name = command.arguments[0];
+        // "bar left", "bar right", "bar back": a button of the top screen's bar.
+        if (name.starts_with("bar ")) {
+          View* button = ViewTreeDump::findBarButton(backend_.window(), name.substr(4));
+          if (!button) return "no navigation bar button \"" + name.substr(4) + "\"";
+          backend_.tap(ViewTreeDump::frameInWindow(*button).center());
+          return std::nullopt;
+        }
+        if (auto row = TableRowLocator::parse(name)) return tapRow(*row);
+        View* view = ViewTreeDump::findVisible(backend_.window(), name);
+        if (!view) return "no visible view named \"" + name + "\"";
+        const Rect frame = ViewTreeDump::frameInWindow(*view);
+        backend_.tap(frame.center());
+        return std::nullopt;
+      },
+      [this](const ScriptCommand& command) { return checkRowAddress(command.arguments[0]); });
   addBuiltIn(
       "key", "NAME",
       [this](const ScriptCommand& command) {
@@ -139,9 +137,9 @@ void ScriptRunner::addBuiltIns() {
         return std::optional<std::string>();
       },
       [](const ScriptCommand& command) -> std::optional<std::string> {
-        if (keyNames().contains(command.arguments[0])) return std::nullopt;
-        return "unknown key \"" + command.arguments[0] +
-               "\" (return, backspace, escape, tab, left, right, up, down)";
+        if (KeyNames::isKnown(command.arguments[0])) return std::nullopt;
+        return "unknown key \"" + command.arguments[0] + "\" (" +
+               std::string(KeyNames::baseList()) + ", after shift+ or ctrl+, or ctrl+ a letter)";
       });
   addBuiltIn("screenshot", "PATH", [this](const ScriptCommand& command) {
     return backend_.screenshot(command.arguments[0]);
@@ -291,6 +289,25 @@ std::vector<double> ScriptRunner::numbers(const ScriptCommand& command) {
   std::vector<double> values;
   for (const auto& argument : command.arguments) values.push_back(*parseNumber(argument));
   return values;
+}
+
+// A row address that is malformed or names no row is a bad line: the script asks for
+// something the screen does not have.
+std::optional<std::string> ScriptRunner::checkRowAddress(const std::string& name) {
+  if (!name.starts_with(TableRowLocator::kPrefix)) return std::nullopt;
+  auto row = TableRowLocator::parse(name);
+  if (!row) return "\"" + name + "\" is not a row address (row SECTION ROW, whole numbers from 0)";
+  return TableRowLocator::problem(backend_.window(), *row);
+}
+
+std::optional<std::string> ScriptRunner::tapRow(const IndexPath& row) {
+  auto centre = TableRowLocator::reveal(backend_.window(), row);
+  if (!centre) {
+    return "row " + std::to_string(row.section) + " " + std::to_string(row.row) +
+           " cannot be shown";
+  }
+  backend_.tap(*centre);
+  return std::nullopt;
 }
 
 std::optional<std::string> ScriptRunner::writeTree(const std::filesystem::path& path) {

@@ -6,9 +6,12 @@
 //   advance SECONDS              tap X Y              double-tap X Y
 //   tap-view NAME                drag X1 Y1 X2 Y2 SECONDS
 //   long-press X Y SECONDS       type TEXT (the rest of the line)
-//   key NAME (return, backspace, escape, tab, left, right, up, down)
+//   key NAME (return, backspace, delete, escape, tab, left, right, up, down, home, end,
+//             each also after shift+ and ctrl+; ctrl+ a letter)
 //   screenshot PATH              tree PATH            url URL          quit
-// tap-view "bar left" (right, back) taps a navigation bar button of the screen on top.
+// tap-view "bar left" (right, back) taps a navigation bar button of the screen on top;
+// tap-view "row SECTION ROW" taps a row of the top-most visible table view, scrolling it
+// into view first (a malformed address or one naming no row is a bad line).
 // Apps add verbs with addCommand (the shell's `url`, `defaults`, `log`).
 //
 // A bad line (unknown verb, wrong argument count, a number that is not one) stops the
@@ -26,6 +29,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "kit/ui/IndexPath.h"
 
 namespace kit {
 
@@ -90,6 +95,9 @@ class ScriptRunner {
   /// The arguments as numbers (checked beforehand by the verb's check).
   static std::vector<double> numbers(const ScriptCommand& command);
   std::optional<std::string> writeTree(const std::filesystem::path& path);
+  /// For tap-view: the problem with a "row SECTION ROW" name (nothing for other names).
+  std::optional<std::string> checkRowAddress(const std::string& name);
+  std::optional<std::string> tapRow(const IndexPath& row);
 
   HeadlessBackend& backend_;
   std::map<std::string, Verb, std::less<>> verbs_;

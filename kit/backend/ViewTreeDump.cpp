@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/backend/ScreenContentDump.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -71,6 +73,7 @@ nlohmann::json ViewTreeDump::dump(Window& window) {
   window.layoutIfNeeded();
   nlohmann::json tree = dump(window.rootView());
   tree["controller"] = controllerSummary(window);
+  tree["alerts"] = ScreenContentDump::alerts(window);
   return tree;
 }
 
@@ -83,24 +86,29 @@ View* ViewTreeDump::findBarButton(Window& window, std::string_view side) {
 }
 
 nlohmann::json ViewTreeDump::dump(const View& view) {
-  const Rect frame = frameInWindow(view);
   nlohmann::json node = {
       {"class", view.className()},
       {"name", view.name()},
-      {"frame",
-       {{"x", rounded(frame.minX())},
-        {"y", rounded(frame.minY())},
-        {"width", rounded(frame.width())},
-        {"height", rounded(frame.height())}}},
+      {"frame", frameJson(frameInWindow(view))},
       {"alpha", rounded(view.alpha())},
       {"hidden", view.isHidden()},
       {"visible", isVisible(view)},
   };
   addContent(view, node);
+  if (const auto* table = dynamic_cast<const TableView*>(&view)) {
+    node["rows"] = ScreenContentDump::tableRows(*table);
+  }
   nlohmann::json children = nlohmann::json::array();
   for (const auto& child : view.subviews()) children.push_back(dump(*child));
   node["children"] = std::move(children);
   return node;
+}
+
+nlohmann::json ViewTreeDump::frameJson(const Rect& frame) {
+  return {{"x", rounded(frame.minX())},
+          {"y", rounded(frame.minY())},
+          {"width", rounded(frame.width())},
+          {"height", rounded(frame.height())}};
 }
 
 Rect ViewTreeDump::frameInWindow(const View& view) {

@@ -50,6 +50,9 @@ class TableViewCell : public View {
   Label& detailTextLabel();
   /// The icon at the left; made on first use, shown when it has an image.
   ImageView& imageView();
+  /// The title and detail labels if they were made (reading them makes nothing).
+  const Label* textLabelIfMade() const { return textLabel_.get(); }
+  const Label* detailTextLabelIfMade() const { return detailTextLabel_.get(); }
 
   TableViewCellAccessory accessoryType() const { return accessoryType_; }
   void setAccessoryType(TableViewCellAccessory type);

@@ -4,6 +4,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Timer.h"
+#include "kit/ui/Clipboard.h"
 #include "tests/kit/backend/BackendFixture.h"
 
 namespace {
@@ -83,6 +84,10 @@ TEST_F(HeadlessBackendTest, ClipboardAndDroppedFilesStayInProcess) {
   EXPECT_FALSE(backend_->clipboardText());
   backend_->setClipboardText("Mom");
   EXPECT_EQ(backend_->clipboardText(), "Mom");
+  // Text fields copy and paste through the same clipboard.
+  EXPECT_EQ(kit::Clipboard::text(), "Mom");
+  kit::Clipboard::setText("Dad");
+  EXPECT_EQ(backend_->clipboardText(), "Dad");
 
   std::vector<std::string> dropped;
   backend_->setFileDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });

@@ -122,6 +122,25 @@ TEST_F(ScriptRunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
   }
 }
 
+TEST_F(ScriptRunnerTest, KeyTakesEveryKeyNameABackendSends) {
+  std::vector<std::string> keys;
+  backend_->window().setKeyListener([&](const std::string& key) { keys.push_back(key); });
+  const std::vector<std::string> names = {"tab",  "left",       "right",          "up",
+                                          "down", "home",       "end",            "delete",
+                                          "escape", "shift+home", "shift+ctrl+end", "ctrl+c"};
+  std::string script;
+  for (const auto& name : names) script += "key " + name + "\n";
+  ASSERT_EQ(run(script), kit::ScriptRunner::kSucceeded) << runner_.error();
+  EXPECT_EQ(keys, names);
+
+  for (const char* bad : {"shift+space", "alt+left", "ctrl+", "Home"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(run(std::string("key ") + bad + "\n"), kit::ScriptRunner::kBadLine);
+    EXPECT_TRUE(runner_.error().starts_with(std::string("line 1: unknown key \"") + bad + "\" (return,"))
+        << runner_.error();
+  }
+}
+
 TEST_F(ScriptRunnerTest, StepsThatCannotBeDoneStopWithStatusOne) {
   card_->setAlpha(0.001);
   EXPECT_EQ(run("tap-view card\n"), kit::ScriptRunner::kStepFailed);
