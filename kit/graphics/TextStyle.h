@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/graphics/Color.h"
@@ -35,6 +36,16 @@ struct TextEmphasis {
   std::size_t length = 0;
   Font font;
   bool operator==(const TextEmphasis&) const = default;
+
+  /// The first occurrence of `part` in `text`, drawn in `font`; nothing when `part` is
+  /// empty or not in `text` (the text then shows without emphasis).
+  static std::optional<TextEmphasis> firstOccurrence(std::string_view text,
+                                                     std::string_view part, Font font) {
+    if (part.empty()) return std::nullopt;
+    const std::size_t start = text.find(part);
+    if (start == std::string_view::npos) return std::nullopt;
+    return TextEmphasis{start, part.size(), font};
+  }
 };
 
 }  // namespace kit
