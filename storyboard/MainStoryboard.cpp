@@ -2,8 +2,12 @@
 
 #include "kit/ui/Storyboard.h"
 #include "storyboard/QBCallVCScene.h"
+#include "storyboard/QBSchedulerNCScene.h"
+#include "storyboard/QBSchedulerTVCScene.h"
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
   QBCallVCScene::registerIn(main);
+  QBSchedulerTVCScene::registerIn(main);
+  QBSchedulerNCScene::registerIn(main);
 }

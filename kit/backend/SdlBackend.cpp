@@ -10,6 +10,9 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/Clipboard.h"
+#include "kit/ui/KeyNames.h"
+#include "kit/ui/Responder.h"
 #include "kit/ui/Screen.h"
 
 namespace kit {
@@ -23,13 +26,16 @@ constexpr double kLargestDisplayShare = 0.9;
 // Touch ids of fingers start above the mouse's 0.
 constexpr int kFirstFingerId = 1;
 
-std::string keyName(SDL_Keycode key) {
+// The kit's name of a key the editors and screens use; "" for the others.
+std::string_view baseKeyName(SDL_Keycode key) {
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return "return";
     case SDLK_BACKSPACE:
       return "backspace";
+    case SDLK_DELETE:
+      return "delete";
     case SDLK_ESCAPE:
       return "escape";
     case SDLK_TAB:
@@ -42,9 +48,26 @@ std::string keyName(SDL_Keycode key) {
       return "up";
     case SDLK_DOWN:
       return "down";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
     default:
       return "";
   }
+}
+
+// The name a key press travels under (KeyNames.h): "shift+left", "ctrl+home", "ctrl+c".
+// Letters only matter with control (typed letters arrive as SDL_TEXTINPUT).
+std::string keyName(const SDL_Keysym& keysym) {
+  const KeyModifiers modifiers{(keysym.mod & KMOD_SHIFT) != 0, (keysym.mod & KMOD_CTRL) != 0};
+  if (auto base = baseKeyName(keysym.sym); !base.empty()) {
+    return KeyNames::compose(base, modifiers);
+  }
+  if (modifiers.control && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
+    return KeyNames::compose(std::string(1, static_cast<char>(keysym.sym)), modifiers);
+  }
+  return "";
 }
 
 int waitMilliseconds(double seconds) {
@@ -95,11 +118,46 @@ std::optional<std::string> SdlBackend::create(const SdlOptions& options) {
 
   window_ = std::make_unique<Window>();
   updateGeometry();
+  installPlatformHooks();
   return std::nullopt;
+}
+
+void SdlBackend::installPlatformHooks() {
+  Clipboard::setProvider({[this] { return clipboardText(); },
+                          [this](const std::string& text) { setClipboardText(text); }});
+  // SDL starts with text input on; it belongs only to a focused text field or text view,
+  // so that an on-screen keyboard or an input method shows up only for them.
+  SDL_StopTextInput();
+  Responder::setFocusObserver([this](Window& window, Responder* responder) {
+    if (&window == window_.get()) updateTextInput(responder);
+  });
+}
+
+void SdlBackend::removePlatformHooks() {
+  Responder::setFocusObserver({});
+  Clipboard::setProvider({});
+  SDL_StopTextInput();
+}
+
+void SdlBackend::updateTextInput(Responder* responder) {
+  if (!responder) {
+    SDL_StopTextInput();
+    return;
+  }
+  // The input method's candidates go next to the caret.
+  const Rect caret = responder->caretRectInWindow();
+  const Point topLeft = toWindowCoordinates(caret.origin);
+  const Point bottomRight = toWindowCoordinates({caret.maxX(), caret.maxY()});
+  SDL_Rect area{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+                static_cast<int>(std::ceil(bottomRight.x - topLeft.x)),
+                static_cast<int>(std::ceil(bottomRight.y - topLeft.y))};
+  SDL_SetTextInputRect(&area);
+  SDL_StartTextInput();
 }
 
 SdlBackend::~SdlBackend() {
   RunLoop::main().setWakeHandler(nullptr);
+  if (window_) removePlatformHooks();
   window_.reset();
   canvas_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -186,6 +244,9 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       window_->dispatchText(event.text.text);
       break;
+    case SDL_TEXTEDITING:
+      Responder::dispatchMarkedText(*window_, event.edit.text);
+      break;
     case SDL_DROPFILE:
       if (event.drop.file) {
         droppedFiles_.emplace_back(event.drop.file);
@@ -251,7 +312,7 @@ void SdlBackend::handleFinger(const SDL_Event& event) {
 }
 
 void SdlBackend::handleKey(const SDL_Event& event) {
-  std::string name = keyName(event.key.keysym.sym);
+  std::string name = keyName(event.key.keysym);
   if (!name.empty()) window_->dispatchKey(name);
 }
 
@@ -262,6 +323,15 @@ Point SdlBackend::toPoints(double windowX, double windowY) const {
   const double toPixelsY = height > 0 ? static_cast<double>(drawableHeight_) / height : 1;
   return {(windowX * toPixelsX - offsetX_) / pixelsPerPoint_,
           (windowY * toPixelsY - offsetY_) / pixelsPerPoint_};
+}
+
+Point SdlBackend::toWindowCoordinates(Point points) const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdlWindow_, &width, &height);
+  const double toWindowX = drawableWidth_ > 0 ? static_cast<double>(width) / drawableWidth_ : 1;
+  const double toWindowY = drawableHeight_ > 0 ? static_cast<double>(height) / drawableHeight_ : 1;
+  return {(points.x * pixelsPerPoint_ + offsetX_) * toWindowX,
+          (points.y * pixelsPerPoint_ + offsetY_) * toWindowY};
 }
 
 // --- frames

@@ -7,7 +7,9 @@
 // - The run loop is on the real clock. Each turn waits in SDL_WaitEventTimeout until the
 //   next run-loop entry (or the next frame while something animates), so an idle app
 //   uses no CPU; work queued from other threads wakes the wait with an SDL user event.
-// - Mouse and fingers become window touches in points; keys and text go to the window.
+// - Mouse and fingers become window touches in points; keys (KeyNames.h), typed text and
+//   the input method's composition go to the window and its first responder. Text input
+//   is on only while a text field or text view has the focus; kit::Clipboard is SDL's.
 // - A frame is drawn and uploaded (one streaming texture) only when the window needs one.
 
 #include <atomic>
@@ -26,6 +28,8 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace kit {
+
+class Responder;
 
 struct SdlOptions {
   std::string title = "Quibo";
@@ -65,9 +69,16 @@ class SdlBackend : public Backend {
   SDL_Window* sdlWindow() const { return sdlWindow_; }
   /// A point in SDL window coordinates converted to screen points (letterbox removed).
   Point toPoints(double windowX, double windowY) const;
+  /// A point in screen points converted to SDL window coordinates (toPoints reversed).
+  Point toWindowCoordinates(Point points) const;
 
  private:
   std::optional<std::string> create(const SdlOptions& options);
+  /// The clipboard and the focus observer (text input only while a text editor has the
+  /// focus), installed while the window exists.
+  void installPlatformHooks();
+  void removePlatformHooks();
+  void updateTextInput(Responder* responder);
   void handleEvent(const SDL_Event& event);
   void handleWindowEvent(const SDL_Event& event);
   void handleMouse(const SDL_Event& event);

@@ -1,0 +1,57 @@
+#include "storyboard/QBSchedulerTVCScene.h"
+
+#include "kit/graphics/Color.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "shell/QBCellMessage.h"
+#include "shell/QBColors.h"
+
+namespace {
+
+/// The note reads as a remark, a shade softer than the rows.
+const kit::Color kNoteColor = kit::Color::rgb(60, 60, 67);
+constexpr kit::EdgeInsets kNoteInsets{12, 16, 12, 16};
+
+std::shared_ptr<kit::TableViewCell> makeNoteCell() {
+  auto cell = kit::make<QBCellMessage>();
+  auto label = kit::make<kit::Label>();
+  label->setName("label");
+  label->setFont(kit::Font::system(15));
+  label->setTextColor(kNoteColor);
+  cell->contentView().addSubview(label);
+  cell->label = label;
+  cell->setLabelInsets(kNoteInsets);
+  cell->awakeFromNib();
+  return cell;
+}
+
+std::shared_ptr<kit::TableViewCell> makeDelayCell() {
+  return kit::make<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle,
+                                       QBSchedulerTVC::kDelayCellIdentifier);
+}
+
+}  // namespace
+
+void QBSchedulerTVCScene::registerIn(kit::Storyboard& storyboard) {
+  storyboard.registerScene(kIdentifier, [](kit::Storyboard& board) {
+    auto controller = build();
+    controller->setStoryboard(&board);
+    return std::shared_ptr<kit::ViewController>(controller);
+  });
+  // No control performs it: the scheduler's Done builds the current style's screen itself.
+  storyboard.registerSegue(QBSchedulerTVC::kCallSegue, "QBCallVC", kit::Storyboard::SegueKind::push);
+}
+
+std::shared_ptr<QBSchedulerTVC> QBSchedulerTVCScene::build() {
+  auto controller = std::make_shared<QBSchedulerTVC>();
+  auto table = kit::make<kit::TableView>(kit::Screen::main().bounds(), kit::TableViewStyle::grouped);
+  table->setName("tableView");
+  table->setAutoresizingMask(kit::AutoresizingMask::fill());
+  table->setTintColor(qb::accentGreen());  // the checkmark
+  table->registerCell(QBCellMessage::kReuseIdentifier, makeNoteCell);
+  table->registerCell(QBSchedulerTVC::kDelayCellIdentifier, makeDelayCell);
+  controller->tableView = table;
+  controller->setView(table);
+  return controller;
+}
