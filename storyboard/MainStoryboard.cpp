@@ -2,12 +2,16 @@
 
 #include "kit/ui/Storyboard.h"
 #include "storyboard/QBCallVCScene.h"
+#include "storyboard/QBHomeVCScene.h"
+#include "storyboard/QBTabBarControllerScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
   QBCallVCScene::registerIn(main);
+  QBHomeVCScene::registerIn(main);
+  QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);
   QBSchedulerNCScene::registerIn(main);
 }
