@@ -95,6 +95,21 @@ void placeSettingViews(kit::View& card, kit::ImageView& icon, kit::Label& title,
   title.setFrame(Rect::make(kPadding, valueTop - 2 - kTitleHeight, textWidth, kTitleHeight));
 }
 
+using PlaceViews = void (*)(kit::View& card, kit::ImageView& image, kit::Label& title,
+                           kit::Label& subtitle);
+
+/// Places the tile's views with `place` whenever its card is laid out.
+void layOutWith(const TileViews& views, PlaceViews place) {
+  std::weak_ptr<kit::ImageView> image = views.image;
+  std::weak_ptr<kit::Label> title = views.title, subtitle = views.subtitle;
+  views.card->setLayoutHandler([image, title, subtitle, place](kit::View& card) {
+    auto i = image.lock();
+    auto t = title.lock();
+    auto s = subtitle.lock();
+    if (i && t && s) place(card, *i, *t, *s);
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<QBCellHomeCV> HomeTileLayout::makeCallerTile() {
@@ -105,14 +120,7 @@ std::shared_ptr<QBCellHomeCV> HomeTileLayout::makeCallerTile() {
   views.subtitle->setTextColor(titleColor());
   views.subtitle->setAdjustsFontSizeToFitWidth(true);
   views.subtitle->setMinimumScaleFactor(0.6);
-  std::weak_ptr<kit::ImageView> photo = views.image;
-  std::weak_ptr<kit::Label> title = views.title, name = views.subtitle;
-  views.card->setLayoutHandler([photo, title, name](kit::View& card) {
-    auto p = photo.lock();
-    auto t = title.lock();
-    auto n = name.lock();
-    if (p && t && n) placeCallerViews(card, *p, *t, *n);
-  });
+  layOutWith(views, placeCallerViews);
   views.cell->awakeFromNib();
   return views.cell;
 }
@@ -122,14 +130,7 @@ std::shared_ptr<QBCellHomeCV> HomeTileLayout::makeSettingTile() {
   views.title->setFont(Font::system(17, FontWeight::semibold));
   views.title->setTextColor(titleColor());
   views.subtitle->setFont(Font::system(15));
-  std::weak_ptr<kit::ImageView> icon = views.image;
-  std::weak_ptr<kit::Label> title = views.title, value = views.subtitle;
-  views.card->setLayoutHandler([icon, title, value](kit::View& card) {
-    auto i = icon.lock();
-    auto t = title.lock();
-    auto v = value.lock();
-    if (i && t && v) placeSettingViews(card, *i, *t, *v);
-  });
+  layOutWith(views, placeSettingViews);
   views.cell->awakeFromNib();
   return views.cell;
 }
