@@ -16,15 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "BuildInfo.h"
 #include "call/QBCallVC.h"
 #include "call/QBViewSlideToAnswer.h"
 #include "kit/backend/HeadlessBackend.h"
-#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Console.h"
-#include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
-#include "kit/foundation/Strings.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
@@ -32,6 +28,7 @@
 #include "model/QBPreferenceKeys.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBCallVCScene.h"
+#include "tools/GalleryEnvironment.h"
 
 namespace {
 
@@ -198,23 +195,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quibo-call-gallery --out DIR [--screen 390x844] [--buttons]\n");
     return 2;
   }
-  if (auto error = kit::Screen::main().configure(options->screen)) {
-    std::fprintf(stderr, "%s\n", error->c_str());
-    return 2;
-  }
-  char pattern[] = "/tmp/quibo-call-gallery-XXXXXX";
-  const char* dataRoot = mkdtemp(pattern);
-  if (!dataRoot) {
-    std::fprintf(stderr, "cannot make a temporary data folder\n");
-    return 1;
-  }
-  kit::paths::setApplicationName("quibo3");
-  kit::paths::setOverrideRoot(dataRoot);
-  const char* resources = std::getenv("QUIBO_RESOURCES");
-  kit::Bundle::main().configure({resources ? resources : build_info::kSourceResources},
-                                build_info::kVersion, build_info::kBuild);
-  kit::Strings::main().load("en");
-  kit::Preferences::resetStandard();
+  gallery::Environment environment("quibo-call-gallery", options->screen);
+  if (!environment.ok()) return 1;
   auto& preferences = kit::Preferences::standard();
   preferences.setBoolean(QBKeys::toneMute, true);
   preferences.setBoolean(QBKeys::toneVibro, false);
@@ -223,8 +205,5 @@ int main(int argc, char** argv) {
   registerMainStoryboard();
   Gallery gallery(backend, *options);
   gallery.setUp();
-  const int status = gallery.run();
-  std::error_code ignored;
-  fs::remove_all(dataRoot, ignored);
-  return status;
+  return gallery.run();
 }

@@ -1,0 +1,55 @@
+#pragma once
+// What every headless gallery sets up before it draws: the screen size, a fresh temporary
+// data folder (so the user's own settings and pictures are never read or changed), the
+// resources, English texts and empty preferences. The folder goes with the environment.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "BuildInfo.h"
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/Preferences.h"
+#include "kit/foundation/Strings.h"
+#include "kit/ui/Screen.h"
+
+namespace gallery {
+
+class Environment {
+ public:
+  /// Prepares a `screen` ("390x844") gallery whose data folder is named after `tool`;
+  /// ok() is false, with the reason on stderr, when that cannot be done.
+  Environment(const std::string& tool, const std::string& screen) {
+    if (auto error = kit::Screen::main().configure(screen)) {
+      std::fprintf(stderr, "%s\n", error->c_str());
+      return;
+    }
+    std::string pattern = "/tmp/" + tool + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "cannot make a temporary data folder\n");
+      return;
+    }
+    dataRoot_ = pattern;
+    kit::paths::setApplicationName("quibo3");
+    kit::paths::setOverrideRoot(dataRoot_);
+    const char* resources = std::getenv("QUIBO_RESOURCES");
+    kit::Bundle::main().configure({resources ? resources : build_info::kSourceResources},
+                                  build_info::kVersion, build_info::kBuild);
+    kit::Strings::main().load("en");
+    kit::Preferences::resetStandard();
+  }
+  ~Environment() {
+    std::error_code ignored;
+    if (!dataRoot_.empty()) std::filesystem::remove_all(dataRoot_, ignored);
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+  bool ok() const { return !dataRoot_.empty(); }
+
+ private:
+  std::filesystem::path dataRoot_;
+};
+
+}  // namespace gallery
