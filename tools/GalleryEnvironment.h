@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BuildInfo.h"
+#include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
@@ -51,5 +52,16 @@ class Environment {
  private:
   std::filesystem::path dataRoot_;
 };
+
+/// Writes the window's frame to `file` and names the file on stdout (or the failure on
+/// stderr); false when it could not be written.
+inline bool writeShot(kit::HeadlessBackend& backend, const std::filesystem::path& file) {
+  if (auto failure = backend.screenshot(file)) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), failure->c_str());
+    return false;
+  }
+  std::printf("%s\n", file.c_str());
+  return true;
+}
 
 }  // namespace gallery

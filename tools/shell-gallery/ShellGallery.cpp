@@ -72,13 +72,7 @@ class Gallery {
     int failures = 0;
     for (const auto& [name, stage] : shots) {
       stage();
-      const auto file = folder / (name + ".png");
-      if (auto failure = backend_.screenshot(file)) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), failure->c_str());
-        ++failures;
-      } else {
-        std::printf("%s\n", file.c_str());
-      }
+      if (!gallery::writeShot(backend_, folder / (name + ".png"))) ++failures;
       close();
     }
     return failures == 0 ? 0 : 1;
