@@ -9,6 +9,7 @@
 #include "kit/backend/ViewTreeDump.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
+#include "kit/foundation/Preferences.h"
 #include "kit/media/AudioEventLog.h"
 #include "kit/ui/KeyNames.h"
 
@@ -151,6 +152,10 @@ void ScriptRunner::addBuiltIns() {
     nlohmann::json log = media::eventLogJson();
     log["console"] = console::captured();
     return writeJsonFile(command.arguments[0], log);
+  });
+  // The preferences store as it is on disk now: one flat object, key to value.
+  addBuiltIn("defaults", "PATH", [](const ScriptCommand& command) {
+    return writeJsonFile(command.arguments[0], Preferences::standard().snapshot());
   });
   addBuiltIn("quit", "", [this](const ScriptCommand&) {
     quit_ = true;

@@ -9,10 +9,11 @@
 //   key NAME (return, backspace, delete, escape, tab, left, right, up, down, home, end,
 //             each also after shift+ and ctrl+; ctrl+ a letter)
 //   screenshot PATH              tree PATH            url URL          quit
+//   log PATH                     defaults PATH (the preferences store as one JSON object)
 // tap-view "bar left" (right, back) taps a navigation bar button of the screen on top;
 // tap-view "row SECTION ROW" taps a row of the top-most visible table view, scrolling it
 // into view first (a malformed address or one naming no row is a bad line).
-// Apps add verbs with addCommand (the shell's `url`, `defaults`, `log`).
+// Apps add verbs with addCommand (the shell's `url`).
 //
 // A bad line (unknown verb, wrong argument count, a number that is not one) stops the
 // script with "line N: <problem>" and exit status 2. A step that cannot be done (no visible

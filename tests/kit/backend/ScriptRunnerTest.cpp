@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
+#include "kit/foundation/Preferences.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/Vibration.h"
 #include "kit/ui/Label.h"
@@ -245,6 +246,39 @@ TEST_F(ScriptRunnerTest, TreeNamesTheScreenOnTopAndTapViewReachesItsBarButtons) 
   EXPECT_EQ(navigation->topViewController(), first.get());
   EXPECT_EQ(run("tap-view \"bar back\"\n"), kit::ScriptRunner::kStepFailed);
   EXPECT_EQ(runner_.error(), "line 1: tap-view: no navigation bar button \"back\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, DefaultsWritesThePreferencesAsOneFlatObjectOfTypedValues) {
+  kit::Preferences::resetStandard();
+  auto& preferences = kit::Preferences::standard();
+  preferences.setBoolean("script.test.flag", true);
+  preferences.setInteger("script.test.count", 42);
+  preferences.setString("script.test.name", "Zoë \"Z\"");
+  preferences.setString("script.test.number-like", "7");
+
+  ASSERT_EQ(run("defaults " + path("out/defaults.json") + "\n"), kit::ScriptRunner::kSucceeded)
+      << runner_.error();
+  const auto text = kit::fs::readText(path("out/defaults.json"));
+  ASSERT_TRUE(text);
+  const auto written = nlohmann::json::parse(*text);
+  ASSERT_TRUE(written.is_object());
+  EXPECT_EQ(written, preferences.snapshot());
+  EXPECT_TRUE(written["script.test.flag"].is_boolean());
+  EXPECT_EQ(written["script.test.flag"], true);
+  EXPECT_TRUE(written["script.test.count"].is_number_integer());
+  EXPECT_EQ(written["script.test.count"], 42);
+  EXPECT_EQ(written["script.test.name"], "Zoë \"Z\"");
+  EXPECT_TRUE(written["script.test.number-like"].is_string()) << "strings stay strings";
+  for (const auto& [key, value] : written.items()) {
+    EXPECT_FALSE(value.is_object() || value.is_array()) << key << " is not flat";
+  }
+
+  EXPECT_EQ(run("defaults\n"), kit::ScriptRunner::kBadLine);
+  EXPECT_EQ(run("defaults " + path("out/defaults.json") + "/x\n"), kit::ScriptRunner::kStepFailed);
 }
 
 }  // namespace
