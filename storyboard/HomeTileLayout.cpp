@@ -38,6 +38,8 @@ TileViews makeTile(const std::string& identifier, double imageSide) {
   views.card = kit::make<kit::View>();
   views.card->setName("containerView");
   views.card->setBackgroundColor(Color::whiteColor());
+  // The card starts at the content view's size so that resizing the cell resizes it alike.
+  views.card->setFrame(views.cell->contentView().bounds());
   views.card->setAutoresizingMask(kit::AutoresizingMask::fill());
   // The image keeps its size from the start, so its corner radius can be read from it
   // before the first layout.

@@ -67,6 +67,12 @@ TEST_F(HomeTest, TileSizesFollowTheScreenWidth) {
     EXPECT_EQ(grid().frameForItem({0, item}), frames[static_cast<std::size_t>(item)]) << item;
   }
   EXPECT_EQ(home().sizeForItem(grid(), {0, 1}), (kit::Size{175, 120}));
+  // The visible card fills its cell, whatever size the cell was made at.
+  for (int item = 0; item < 5; ++item) {
+    EXPECT_EQ(tile(item).containerView.lock()->frame().size,
+              frames[static_cast<std::size_t>(item)].size)
+        << item;
+  }
 }
 
 TEST_F(HomeTest, MessageTileFollowsTheCallStyleWithoutRestart) {
