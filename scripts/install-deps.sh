@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  # the desktop entry's install test (validator, MIME cache, xdg-open through gio)
+  desktop-file-utils xdg-utils libglib2.0-bin
   # fonts the screens are drawn with
   fonts-inter fonts-noto-color-emoji
   # resource scripts (ringtones and pictures are synthesized, not downloaded)
