@@ -22,8 +22,13 @@ std::string AdsStartStatus::description() const {
 }
 
 AdsService::~AdsService() {
-  std::lock_guard lock(mutex_);
-  for (auto& thread : answering_) thread.join();
+  // Joined outside the lock: a completion may itself call start().
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads.swap(answering_);
+  }
+  for (auto& thread : threads) thread.join();
 }
 
 AdsService& AdsService::shared() {

@@ -34,7 +34,8 @@ class SingleInstance {
   };
 
   using LineHandler = std::function<void(const std::string& line)>;
-  /// The app's own check of a line: why it is refused, or nothing to take it.
+  /// The app's own check of a line: why it is refused, or nothing to take it. It runs on
+  /// the listener's thread, so it must only look at the line.
   using LineCheck = std::function<std::optional<std::string>(std::string_view line)>;
 
   /// The socket paths::runtimeDirectory() / `socketName`.
