@@ -64,6 +64,14 @@ class CallScreenStage {
     return *screen_;
   }
 
+  /// Takes the call screen away, so that its shimmer stops asking for frames and the
+  /// benchmarks that run after this one start from a quiet window.
+  void leave() {
+    if (start_->presentedViewController()) start_->dismiss(false);
+    screen_.reset();
+    nextFrame();
+  }
+
   /// Moves one frame of virtual time and draws the window.
   void nextFrame() {
     kit::RunLoop::main().advance(kFrame);
@@ -87,6 +95,7 @@ CallScreenStage& stage() {
 void BM_RingingFrame(benchmark::State& state) {
   stage().ring();
   for (auto _ : state) stage().nextFrame();
+  stage().leave();
 }
 BENCHMARK(BM_RingingFrame)
     ->Unit(benchmark::kMillisecond)
@@ -103,6 +112,7 @@ void BM_ConnectingTransitionFrame(benchmark::State& state) {
     state.ResumeTiming();
     for (int i = 0; i < kTransitionFrames; ++i) stage().nextFrame();
   }
+  stage().leave();
   // The time shown is for all twelve frames; one frame is a twelfth of it.
   state.counters["frames"] = kTransitionFrames;
 }

@@ -3,9 +3,9 @@
 #include "kit/ui/Storyboard.h"
 #include "storyboard/QBCallVCScene.h"
 #include "storyboard/QBHomeVCScene.h"
-#include "storyboard/QBTabBarControllerScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
+#include "storyboard/QBTabBarControllerScene.h"
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");

@@ -17,7 +17,9 @@ void paintDeviceSurface(cairo_t* sample, cairo_surface_t* surface, const cairo_m
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
   cairo_pattern_set_matrix(pattern, &toDevice);
   cairo_pattern_set_extend(pattern, extend);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  // Bilinear, not a box filter: the blur that follows smooths far more than any aliasing
+  // of the cheaper filter, and a box filter over a full screen costs tens of milliseconds.
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
   cairo_set_source(sample, pattern);
   cairo_paint(sample);
   cairo_pattern_destroy(pattern);
@@ -87,11 +89,30 @@ const Image& VisualEffectView::blurred(const Image& backdrop) {
   std::uint64_t key = blur::contentHash(backdrop.surface()) ^
                       (static_cast<std::uint64_t>(backdrop.widthPx()) << 32) ^
                       static_cast<std::uint64_t>(backdrop.heightPx());
-  if (!cachedBlur_ || key != cachedKey_) {
-    cachedBlur_ = blurImage(backdrop, kBlurRadius * backdrop.scale());
+  if (!cachedBlur_ || key != cachedKey_ || cachedEffect_ != effect_) {
+    cachedBlur_ = tinted(blurImage(backdrop, kBlurRadius * backdrop.scale()));
     cachedKey_ = key;
+    cachedEffect_ = effect_;
   }
   return *cachedBlur_;
+}
+
+Image VisualEffectView::tinted(const Image& blurred) const {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, blurred.widthPx(), blurred.heightPx());
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_surface(cr, blurred.surface(), 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  Color color = tint();
+  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  Image image = Image::fromSurface(surface, blurred.scale());
+  cairo_surface_destroy(surface);
+  return image;
 }
 
 void VisualEffectView::drawBackdrop(Canvas& canvas, const Rect& bounds) {
@@ -106,8 +127,6 @@ void VisualEffectView::drawBackdrop(Canvas& canvas, const Rect& bounds) {
   // edges must not show through. The renderer has clipped to the rounded bounds.
   cairo_set_operator(canvas.context(), CAIRO_OPERATOR_SOURCE);
   canvas.drawImage(picture, area, ContentMode::scaleToFill);
-  cairo_set_operator(canvas.context(), CAIRO_OPERATOR_OVER);
-  canvas.fillRect(bounds, tint());
   canvas.restore();
 }
 

@@ -4,8 +4,10 @@
 //
 // The backdrop is read from the pixels already drawn under the view, reduced to one pixel
 // per point (the blur removes finer detail anyway), blurred, and drawn back in the view's
-// rounded bounds (the renderer clips), then tinted by the style. The blurred picture is kept while
-// the backdrop's pixels stay the same, so an unchanged screen is not blurred again on every frame.
+// rounded bounds (the renderer clips), tinted by the style. The blurred, tinted picture is kept
+// while the backdrop's pixels stay the same, so an unchanged screen is not blurred again on
+// every frame, and the tint is laid over the small picture once instead of over the whole
+// view on every frame.
 
 #include <cstdint>
 #include <memory>
@@ -41,13 +43,17 @@ class VisualEffectView : public View {
  private:
   /// The pixels already drawn under `area` (view coordinates), at `sampleScale` per point.
   static Image sampleBackdrop(Canvas& canvas, const Rect& area, double sampleScale);
-  /// The blurred backdrop, from the cache while the backdrop is unchanged.
+  /// The blurred and tinted backdrop, from the cache while the backdrop and the style
+  /// are unchanged.
   const Image& blurred(const Image& backdrop);
+  /// `blurred` with the style's tint laid over it.
+  Image tinted(const Image& blurred) const;
   Color tint() const;
 
   std::optional<BlurEffectStyle> effect_;
   std::shared_ptr<View> contentView_;
   std::uint64_t cachedKey_ = 0;
+  std::optional<BlurEffectStyle> cachedEffect_;
   std::optional<Image> cachedBlur_;
 };
 
