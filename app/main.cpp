@@ -1,6 +1,6 @@
 // Quibo's entry point: reads the command line, hands a URL to a running instance when
-// there is one, and otherwise starts. Until the screens are wired it prints what it is,
-// where its data lives and what a URL would do.
+// there is one, and otherwise starts the app in a phone-shaped window, or offscreen in
+// virtual time with --headless, where a script drives it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,10 +9,15 @@
 
 #include "BuildInfo.h"
 #include "app/CommandLine.h"
+#include "app/QuiboApp.h"
+#include "kit/backend/HeadlessBackend.h"
+#include "kit/backend/ScriptRunner.h"
+#include "kit/backend/SdlBackend.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Console.h"
 #include "kit/foundation/Paths.h"
 #include "kit/services/SingleInstance.h"
-#include "model/QBRingtone.h"
+#include "kit/ui/Screen.h"
 #include "shell/QBURLCommand.h"
 
 namespace {
@@ -38,16 +43,46 @@ bool handedToRunningInstance(const std::string& url, int& status) {
   return false;
 }
 
-void describeStart(const CommandLine& line) {
-  std::printf("Quibo %s: the call screens are still being built.\n", build_info::kVersion);
-  std::printf("settings: %s\n", kit::paths::configDirectory().c_str());
-  std::printf("data:     %s\n", kit::paths::dataDirectory().c_str());
-  std::printf("ringtone: %s\n", QBRingtone::current().name.value_or("").c_str());
-  if (line.url) {
-    const auto delay = QBURLCommand::scheduleDelay(*line.url);
-    if (delay) std::printf("url:      a call ringing after %d s\n", *delay);
-    else std::printf("url:      no command in %s\n", line.url->c_str());
+// Becomes the instance later `quibo URL` calls hand their URL to.
+void listenForURLs(kit::SingleInstance& instance, QuiboApp& app) {
+  auto error = instance.listen([&app](const std::string& line) { app.open(line); },
+                               &QBURLCommand::checkURLLine);
+  if (error) kit::console::log("quibo: URLs from other instances will not arrive: " + *error);
+}
+
+int runHeadless(const CommandLine& line) {
+  kit::HeadlessBackend backend;
+  QuiboApp app(backend);
+  kit::SingleInstance instance;
+  listenForURLs(instance, app);
+  app.launch(line.url);
+  if (!line.script) {
+    std::fprintf(stderr, "quibo: --headless runs a script: add --script FILE\n");
+    return kUsageError;
   }
+  kit::ScriptRunner runner(backend);
+  app.addScriptVerbs(runner);
+  const int status = runner.runFile(*line.script);
+  if (status != 0) std::fprintf(stderr, "quibo: %s\n", runner.error().c_str());
+  app.terminate();
+  return status;
+}
+
+int runWindow(const CommandLine& line) {
+  std::string error;
+  auto backend = kit::SdlBackend::open({"Quibo", line.fullscreen}, &error);
+  if (!backend) {
+    std::fprintf(stderr, "quibo: %s (without a display: quibo --headless --script FILE)\n",
+                 error.c_str());
+    return 1;
+  }
+  QuiboApp app(*backend);
+  kit::SingleInstance instance;
+  listenForURLs(instance, app);
+  app.launch(line.url);
+  const int status = backend->run();
+  app.terminate();
+  return status;
 }
 
 }  // namespace
@@ -81,7 +116,6 @@ int main(int argc, char** argv) {
     int status = 0;
     if (handedToRunningInstance(*line.url, status)) return status;
   }
-  QBRingtone::setupDefaults();
-  describeStart(line);
-  return 0;
+  if (line.screen) kit::Screen::main().configure(*line.screen);
+  return line.headless ? runHeadless(line) : runWindow(line);
 }

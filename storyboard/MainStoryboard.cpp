@@ -3,6 +3,7 @@
 #include "kit/ui/Storyboard.h"
 #include "storyboard/QBCallVCScene.h"
 #include "storyboard/QBHomeVCScene.h"
+#include "storyboard/QBInitialVCScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
@@ -14,4 +15,6 @@ void registerMainStoryboard() {
   QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);
   QBSchedulerNCScene::registerIn(main);
+  QBInitialVCScene::registerIn(main);
+  main.setInitialScene(QBInitialVCScene::kIdentifier);
 }

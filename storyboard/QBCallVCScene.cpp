@@ -15,6 +15,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "storyboard/CallPadLayout.h"
+#include "storyboard/SceneRegistration.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ constexpr double kAdditionalRowHeight = 64;
 constexpr double kGlyphSize = 28;
 constexpr double kAnswerButtonSize = 75;
 constexpr double kCaptionHeight = 20;
-constexpr double kAnnotationWidth = 280;
-constexpr double kAnnotationHeight = 76;
+constexpr double kAnnotationWidth = 280;     // the hints wrap at this width
+constexpr double kAnnotationPadding = 20;    // left and right of the text in the quit hint's box
 
 /// The layout constants of the scene, read by its layout handler.
 struct CallLayout {
@@ -170,20 +171,19 @@ void layOut(kit::View& root, const CallLayout& layout, const CallViews& views) {
     anchor->setFrame(Rect::make(centerX, 0, 0, size.height));
   }
   if (auto annotation = views.annotation.lock()) {
-    annotation->setFrame(Rect::make(centerX - kAnnotationWidth / 2,
-                                    size.height / 2 - kAnnotationHeight / 2, kAnnotationWidth,
-                                    kAnnotationHeight));
+    // Sized to its text, so the quit hint's dark box holds all of it (its line feeds pad
+    // the box above and below), in the middle of the screen.
+    const auto text = annotation->sizeThatFits({kAnnotationWidth, size.height});
+    const double width = std::min(text.width + 2 * kAnnotationPadding, size.width);
+    annotation->setFrame(Rect::make(centerX - width / 2, size.height / 2 - text.height / 2, width,
+                                    text.height));
   }
 }
 
 }  // namespace
 
 void QBCallVCScene::registerIn(kit::Storyboard& storyboard) {
-  storyboard.registerScene(kIdentifier, [](kit::Storyboard& board) {
-    auto controller = build();
-    controller->setStoryboard(&board);
-    return std::shared_ptr<kit::ViewController>(controller);
-  });
+  registerBuiltScene<QBCallVCScene>(storyboard);
 }
 
 std::shared_ptr<QBCallDefaultVC> QBCallVCScene::build(Controls controls) {

@@ -7,6 +7,7 @@
 #include "shell/QBButtonAdd.h"
 #include "shell/QBColors.h"
 #include "storyboard/HomeTileLayout.h"
+#include "storyboard/SceneRegistration.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ void layOut(kit::View& root, kit::View& grid, kit::View& button) {
 }  // namespace
 
 void QBHomeVCScene::registerIn(kit::Storyboard& storyboard) {
-  storyboard.registerScene(kIdentifier, [](kit::Storyboard& board) {
-    auto controller = build();
-    controller->setStoryboard(&board);
-    return std::shared_ptr<kit::ViewController>(controller);
-  });
+  registerBuiltScene<QBHomeVCScene>(storyboard);
 }
 
 std::shared_ptr<QBHomeVC> QBHomeVCScene::build() {

@@ -6,6 +6,7 @@
 #include "kit/ui/TableView.h"
 #include "shell/QBCellMessage.h"
 #include "shell/QBColors.h"
+#include "storyboard/SceneRegistration.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ std::shared_ptr<kit::TableViewCell> makeDelayCell() {
 }  // namespace
 
 void QBSchedulerTVCScene::registerIn(kit::Storyboard& storyboard) {
-  storyboard.registerScene(kIdentifier, [](kit::Storyboard& board) {
-    auto controller = build();
-    controller->setStoryboard(&board);
-    return std::shared_ptr<kit::ViewController>(controller);
-  });
+  registerBuiltScene<QBSchedulerTVCScene>(storyboard);
   // No control performs it: the scheduler's Done builds the current style's screen itself.
   storyboard.registerSegue(QBSchedulerTVC::kCallSegue, "QBCallVC", kit::Storyboard::SegueKind::push);
 }

@@ -66,9 +66,24 @@ TEST_F(HandOverTest, AURLGoesToTheRunningInstance) {
 }
 
 TEST_F(HandOverTest, WithoutARunningInstanceQuiboStartsWithTheURL) {
-  const ProgramRun run = quibo("'zquibo3://call?schedule=10'");
+  // Headless, so that no display is needed: the call screen is on top once the launch
+  // cross-fade and the presentation are over.
+  const auto script = dir_.path() / "look.quibo";
+  const auto tree = dir_.path() / "tree.json";
+  std::FILE* file = std::fopen(script.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fprintf(file, "advance 1\ntree %s\n", tree.c_str());
+  std::fclose(file);
+  const ProgramRun run =
+      quibo("--headless --script '" + script.string() + "' 'zquibo3://call?schedule=10'");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("ringing after 10 s"), std::string::npos) << run.output;
+  std::FILE* dump = std::fopen(tree.c_str(), "r");
+  ASSERT_NE(dump, nullptr) << run.output;
+  std::string json;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof(buffer), dump)) json.append(buffer, n);
+  std::fclose(dump);
+  EXPECT_NE(json.find("\"labelCaller\""), std::string::npos);
 }
 
 TEST_F(HandOverTest, ABadURLNeverLeavesTheCommandLine) {
