@@ -320,14 +320,14 @@ class GroupEnd {
 void scheduleEnd(const std::shared_ptr<AnimationGroup>& group, double end) {
   auto ending = std::make_shared<GroupEnd>(group);
   RunLoop::main().after(end - now(), [ending] {
-    const std::shared_ptr<AnimationGroup>& group = ending->reach();
+    const std::shared_ptr<AnimationGroup>& reached = ending->reach();
     double time = now();
-    for (const auto& weak : group->views) {
+    for (const auto& weak : reached->views) {
       if (auto animations = weak.lock()) animations->prune(time);
     }
-    group->views.clear();
+    reached->views.clear();
     Display::markDirty();  // the final frame shows the model values
-    group->finish(!group->interrupted);
+    reached->finish(!reached->interrupted);
   });
 }
 
