@@ -279,6 +279,8 @@ void QBCallVC::showHideHint() {
   annotation->layer().setCornerRadius(8);
   annotation->setClipsToBounds(true);
   annotation->setText("\n" + kit::L("msg_quit_call") + "\n");
+  // Every line shows: two would cut the hint after its first, empty line.
+  annotation->setNumberOfLines(0);
   const double start = annotation->presentationAlpha();
   kit::animateOpacityKeyframes(*annotation, {{0, start},
                                              {kHintFade, 1.0},

@@ -32,6 +32,21 @@ class QBCallVCTest : public CallScreenTest {
     window_->dispatchTouch(kit::TouchPhase::ended, point);
   }
   static constexpr kit::Point kScreenMiddle{195, 300};
+
+  /// The quit hint shows all three lines (the text between two empty ones, nothing cut)
+  /// in a box sized to them, in the middle of the screen.
+  void expectWholeHintInItsBox(Label& hint) {
+    screen_->view().layoutIfNeeded();
+    const auto shown = hint.displayedMetrics();
+    EXPECT_EQ(shown.lineCount, 3);
+    const kit::Rect box = hint.frame();
+    EXPECT_GE(box.height(), shown.size.height);
+    EXPECT_LT(box.height(), shown.size.height + 1) << "no room beyond the lines";
+    EXPECT_LT(box.width(), 390 - 2 * 24) << "sized to the text, not the screen";
+    EXPECT_GT(box.width(), shown.size.width);
+    EXPECT_NEAR(box.midX(), 195, 0.5);
+    EXPECT_NEAR(box.midY(), 422, 0.5);
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -281,6 +296,7 @@ TEST_F(QBCallVCTest, TheCallEndedWallpaperFlashesTheHintOnOneTapAndLeavesOnTwo) 
   EXPECT_GT(hint.presentationAlpha(), 0.3);
   EXPECT_LT(hint.presentationAlpha(), 1.0);
   EXPECT_EQ(hint.text(), "\nDouble-tap to leave\n");
+  expectWholeHintInItsBox(hint);
   advance(0.9);
   EXPECT_EQ(hint.presentationAlpha(), 1.0);
   advance(0.6);
