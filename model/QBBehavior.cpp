@@ -1,5 +1,6 @@
 #include "model/QBBehavior.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "kit/ui/Screen.h"
@@ -8,8 +9,14 @@
 
 namespace {
 
+// No file is the usual case (no wallpaper chosen): the built-in picture follows quietly.
+// A file that is there but cannot be read is worth the console line fromFile writes.
 std::optional<kit::Image> wallpaperFile(const char* fileName) {
-  return kit::Image::fromFile(ICFileManager::shared().wallpapersDirectory() + "/" + fileName);
+  const std::filesystem::path path =
+      ICFileManager::shared().wallpapersDirectory() + "/" + fileName;
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) return std::nullopt;
+  return kit::Image::fromFile(path);
 }
 
 }  // namespace

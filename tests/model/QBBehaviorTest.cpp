@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/foundation/Console.h"
 #include "kit/foundation/Date.h"
 #include "model/ICFileManager.h"
 #include "model/QBBehavior.h"
@@ -27,13 +28,18 @@ TEST_F(BehaviorTest, DefaultHangWallpaperByExactScreenHeight) {
 
 TEST_F(BehaviorTest, WallpapersPreferReadableUserFiles) {
   const std::string folder = ICFileManager::shared().wallpapersDirectory();
+  // No wallpaper chosen is the usual case: the built-in pictures, without a word.
+  kit::console::clearCaptured();
   EXPECT_EQ(QBBehavior::callWallpaper().resourceName(), "im_wallpaper_call");
   EXPECT_EQ(QBBehavior::hangWallpaper().resourceName(), "im_wallpapaer_hang_x");
+  EXPECT_TRUE(kit::console::captured().empty());
 
+  // A file that is there but broken falls back too, and says so.
   writeFile(folder + "/call.png", "garbage");
   writeFile(folder + "/hang.png", "garbage");
   EXPECT_EQ(QBBehavior::callWallpaper().resourceName(), "im_wallpaper_call");
   EXPECT_EQ(QBBehavior::hangWallpaper().resourceName(), "im_wallpapaer_hang_x");
+  EXPECT_EQ(kit::console::captured().size(), 2u);
 
   auto png = kit::Image::filled(2, 2, 0xFF00FF00).encodePng();
   ICFileManager::shared().saveFile(png, "call.png", folder);
