@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 #include "kit/foundation/Console.h"
+#include "kit/foundation/FileSystem.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/AudioOutput.h"
 #include "kit/media/RecordingAudioOutput.h"
@@ -55,6 +55,11 @@ void HeadlessBackend::advance(double seconds) {
   RunLoop::main().advance(seconds);
 }
 
+void HeadlessBackend::advanceWithRealTime(double seconds) {
+  RunLoop::main().waitForQueued(seconds);
+  advance(seconds);
+}
+
 double HeadlessBackend::now() const {
   return RunLoop::main().now();
 }
@@ -83,11 +88,7 @@ Image HeadlessBackend::frame() {
 }
 
 std::optional<std::string> HeadlessBackend::screenshot(const std::filesystem::path& path) {
-  if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return "cannot create " + path.parent_path().string() + ": " + error.message();
-  }
+  if (auto error = fs::createParentFolders(path)) return error;
   return frame().writePng(path);
 }
 

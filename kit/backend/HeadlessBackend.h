@@ -52,6 +52,10 @@ class HeadlessBackend : public Backend {
   // time
   /// Moves virtual time forward, running every timer, delayed call and completion due.
   void advance(double seconds);
+  /// Like advance(), but first lets up to `seconds` of real time pass while nothing has
+  /// arrived from other threads, so work they post (a URL another process handed over)
+  /// runs on the way. For waits on the world outside; everything else stays virtual.
+  void advanceWithRealTime(double seconds);
   /// The run loop's virtual time in seconds.
   double now() const;
 

@@ -1,5 +1,6 @@
 #include "kit/backend/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -11,6 +12,9 @@
 #include "kit/foundation/FileSystem.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/media/AudioEventLog.h"
+#include "kit/media/AudioFormat.h"
+#include "kit/media/RecordingAudioOutput.h"
+#include "kit/media/WavFile.h"
 #include "kit/ui/KeyNames.h"
 
 namespace kit {
@@ -157,6 +161,19 @@ void ScriptRunner::addBuiltIns() {
   addBuiltIn("defaults", "PATH", [](const ScriptCommand& command) {
     return writeJsonFile(command.arguments[0], Preferences::standard().snapshot());
   });
+  addBuiltIn("sound", "PATH",
+             [this](const ScriptCommand& command) { return writeSound(command.arguments[0]); });
+  addBuiltIn(
+      "wait-for", "NAME SECONDS",
+      [this](const ScriptCommand& command) {
+        return waitFor(command.arguments[0], *parseNumber(command.arguments[1]));
+      },
+      [](const ScriptCommand& command) -> std::optional<std::string> {
+        const auto seconds = parseNumber(command.arguments[1]);
+        if (!seconds) return "\"" + command.arguments[1] + "\" is not a number";
+        if (*seconds < 0) return "a duration cannot be negative (" + command.arguments[1] + ")";
+        return std::nullopt;
+      });
   addBuiltIn("quit", "", [this](const ScriptCommand&) {
     quit_ = true;
     backend_.quit(kSucceeded);
@@ -319,13 +336,32 @@ std::optional<std::string> ScriptRunner::writeTree(const std::filesystem::path& 
   return writeJsonFile(path, ViewTreeDump::dump(backend_.window()));
 }
 
+// Everything heard so far on one timeline from the start of the run, as the recording
+// output kept it (the headless backend installs one).
+std::optional<std::string> ScriptRunner::writeSound(const std::filesystem::path& path) {
+  auto recorder =
+      std::dynamic_pointer_cast<media::RecordingAudioOutput>(media::AudioOutput::current());
+  if (!recorder) return "no recording audio output is installed";
+  return media::writeWavFile(path, recorder->mixdown(),
+                             {media::kOutputSampleRate, media::kOutputChannels});
+}
+
+// A frame at a time, so the view is caught within a frame of appearing; the real time
+// each step may take lets work from outside the process (a handed-over URL) arrive.
+std::optional<std::string> ScriptRunner::waitFor(const std::string& name, double seconds) {
+  const double deadline = backend_.now() + seconds;
+  while (!ViewTreeDump::findVisible(backend_.window(), name)) {
+    if (backend_.quitRequested()) return std::nullopt;  // run() ends with the app's status
+    const double left = deadline - backend_.now();
+    if (left <= 1e-9) return "no visible view named \"" + name + "\" within the wait";
+    backend_.advanceWithRealTime(std::min(left, HeadlessBackend::kFrameInterval));
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> writeJsonFile(const std::filesystem::path& path,
                                          const nlohmann::json& json) {
-  if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return "cannot create " + path.parent_path().string() + ": " + error.message();
-  }
+  if (auto error = fs::createParentFolders(path)) return error;
   return fs::writeAtomically(path, json.dump(2) + "\n");
 }
 

@@ -10,6 +10,9 @@
 //             each also after shift+ and ctrl+; ctrl+ a letter)
 //   screenshot PATH              tree PATH            url URL          quit
 //   log PATH                     defaults PATH (the preferences store as one JSON object)
+//   sound PATH (what the recording audio output played, as one 16-bit stereo WAV)
+//   wait-for NAME SECONDS (steps a frame at a time, each with up to a frame of real time
+//             for other threads and processes, until a view NAME is visible)
 // tap-view "bar left" (right, back) taps a navigation bar button of the screen on top;
 // tap-view "row SECTION ROW" taps a row of the top-most visible table view, scrolling it
 // into view first (a malformed address or one naming no row is a bad line).
@@ -96,6 +99,8 @@ class ScriptRunner {
   /// The arguments as numbers (checked beforehand by the verb's check).
   static std::vector<double> numbers(const ScriptCommand& command);
   std::optional<std::string> writeTree(const std::filesystem::path& path);
+  std::optional<std::string> writeSound(const std::filesystem::path& path);
+  std::optional<std::string> waitFor(const std::string& name, double seconds);
   /// For tap-view: the problem with a "row SECTION ROW" name (nothing for other names).
   std::optional<std::string> checkRowAddress(const std::string& name);
   std::optional<std::string> tapRow(const IndexPath& row);

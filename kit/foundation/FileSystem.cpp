@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "kit/foundation/FileDescriptor.h"
 
@@ -102,6 +103,14 @@ std::optional<std::string> readText(const fsys::path& path) {
   auto bytes = readBytes(path);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> createParentFolders(const fsys::path& path) {
+  if (!path.has_parent_path()) return std::nullopt;
+  std::error_code error;
+  fsys::create_directories(path.parent_path(), error);
+  if (error) return "cannot create " + path.parent_path().string() + ": " + error.message();
+  return std::nullopt;
 }
 
 std::optional<std::string> checkFileName(std::string_view name) {

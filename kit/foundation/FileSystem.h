@@ -19,6 +19,9 @@ std::optional<std::string> writeAtomically(const std::filesystem::path& path,
 /// Same, for text.
 std::optional<std::string> writeAtomically(const std::filesystem::path& path,
                                            std::string_view text);
+/// Creates the folders above `path` that are missing (none for a bare file name); the
+/// error text when one cannot be made.
+std::optional<std::string> createParentFolders(const std::filesystem::path& path);
 /// Reads a whole file; nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path);
 /// Reads a whole file as text; nothing when it cannot be read.

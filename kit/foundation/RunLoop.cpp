@@ -158,6 +158,15 @@ void RunLoop::runOnce(double maxWait) {
   runDue();
 }
 
+bool RunLoop::waitForQueued(double seconds) {
+  std::unique_lock lock(mutex_);
+  if (queued_.empty() && seconds > 0) {
+    wake_.wait_for(lock, waitDuration(std::min(seconds, kLongestWait)),
+                   [&] { return !queued_.empty(); });
+  }
+  return !queued_.empty();
+}
+
 void RunLoop::run() {
   while (true) {
     runOnce(kLongestWait);

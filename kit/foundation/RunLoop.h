@@ -65,6 +65,11 @@ class RunLoop {
   /// Makes run() return after the current turn. Safe from any thread.
   void quit();
 
+  /// Waits at most `seconds` of real time, on any clock, until async() has queued work
+  /// (true) without running it; false when none came. A virtual-clock loop uses it to let
+  /// other threads and processes deliver while it steps.
+  bool waitForQueued(double seconds);
+
   /// Virtual-clock loop: moves time forward, running everything that falls due in order.
   void advance(double seconds);
 

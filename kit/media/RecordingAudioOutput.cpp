@@ -56,6 +56,29 @@ void RecordingAudioOutput::clear() {
   current_ = 0;
 }
 
+std::vector<float> RecordingAudioOutput::mixdown() const {
+  // A sound that started before time 0 (a loop on another clock) loses its early part.
+  auto firstFrameOf = [](const Sound& sound) {
+    return static_cast<std::ptrdiff_t>(std::llround(sound.startTime * kOutputSampleRate));
+  };
+  std::size_t length = 0;
+  for (const Sound& sound : sounds_) {
+    const auto end =
+        firstFrameOf(sound) + static_cast<std::ptrdiff_t>(sound.samples.size() / kOutputChannels);
+    length = std::max(length, static_cast<std::size_t>(std::max<std::ptrdiff_t>(end, 0)));
+  }
+  std::vector<float> mix(length * kOutputChannels, 0.0f);
+  for (const Sound& sound : sounds_) {
+    const std::ptrdiff_t offset = firstFrameOf(sound) * kOutputChannels;
+    for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+      const std::ptrdiff_t at = offset + static_cast<std::ptrdiff_t>(i);
+      if (at >= 0) mix[static_cast<std::size_t>(at)] += sound.samples[i];
+    }
+  }
+  for (float& sample : mix) sample = std::clamp(sample, -1.0f, 1.0f);
+  return mix;
+}
+
 void RecordingAudioOutput::pullDue() {
   if (!current_) return;
   Sound& sound = sounds_[*current_];

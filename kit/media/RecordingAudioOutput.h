@@ -49,6 +49,11 @@ class RecordingAudioOutput final : public AudioOutput {
 
   /// Every sound so far, oldest first (main thread).
   const std::vector<Sound>& sounds() const { return sounds_; }
+  /// Every kept sound on one timeline from run-loop time 0 (where the headless clock
+  /// starts), each at its start time, overlaps added and clipped to -1...1: interleaved
+  /// stereo at kOutputSampleRate up to the end of the last sound. Empty with
+  /// Samples::discard or before any sound.
+  std::vector<float> mixdown() const;
   /// Forgets the recorded sounds (a playing sound goes on being recorded as a new one).
   void clear();
 

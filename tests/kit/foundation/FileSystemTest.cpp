@@ -113,4 +113,17 @@ TEST(DescribeErrnoTest, GivesTheSystemDescription) {
   EXPECT_FALSE(kit::fs::describeErrno(99999).empty());
 }
 
+TEST_F(FileSystemTest, CreateParentFoldersMakesWhatIsMissingAndSaysWhyItCannot) {
+  EXPECT_EQ(kit::fs::createParentFolders("bare-name.txt"), std::nullopt);
+  const auto nested = dir_.path() / "a" / "b" / "file.json";
+  EXPECT_EQ(kit::fs::createParentFolders(nested), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_directory(nested.parent_path()));
+  EXPECT_EQ(kit::fs::createParentFolders(nested), std::nullopt);  // already there
+
+  ASSERT_EQ(kit::fs::writeAtomically(dir_.path() / "plain", std::string_view("x")), std::nullopt);
+  const auto error = kit::fs::createParentFolders(dir_.path() / "plain" / "c" / "file.json");
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("cannot create"), std::string::npos) << *error;
+}
+
 }  // namespace

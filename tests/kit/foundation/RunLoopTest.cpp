@@ -262,4 +262,16 @@ TEST_F(RealClockLoopTest, QuitFromAnotherThreadEndsRun) {
   EXPECT_TRUE(ran);
 }
 
+TEST_F(RunLoopTest, WaitForQueuedSeesWorkFromAnotherThreadWithoutRunningItOrMovingTime) {
+  EXPECT_FALSE(loop().waitForQueued(0.001));  // nothing queued: the wait just ends
+  loop().after(0, record("due"));
+  std::thread poster([this] { loop().async(record("posted")); });
+  EXPECT_TRUE(loop().waitForQueued(60.0));  // returns when the work arrives
+  poster.join();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(loop().now(), 0.0);
+  loop().advance(0);
+  EXPECT_EQ(log_, (Log{"posted@0", "due@0"}));
+}
+
 }  // namespace
