@@ -48,6 +48,9 @@ void performWithoutAnimation(const std::function<void()>& changes) {
 
 void transitionCrossDissolve(View& view, double duration, const std::function<void()>& changes,
                              std::function<void(bool finished)> completion) {
+  // Fade from what the next frame would show: a view laid out only at the next frame
+  // (a screen put up this turn) would otherwise be pictured unarranged.
+  view.layoutIfNeeded();
   std::optional<Image> before = ViewRenderer::snapshot(view, Screen::main().scale());
   std::weak_ptr<View> alive = view.weak_from_this();
   bool owned = !alive.expired();

@@ -490,3 +490,18 @@ TEST_F(AnimationTest, CrossDissolveFadesTheOldLookOverTheNew) {
 }
 
 }  // namespace
+
+TEST_F(AnimationTest, CrossDissolveStartsFromTheLaidOutLookOfAViewPutUpThisTurn) {
+  // A screen put up and replaced in the same turn has not been laid out yet; the fade
+  // must start from how it would have looked, not from its subviews' zero frames.
+  auto root = kit::make<View>(Rect::make(0, 0, 10, 10));
+  auto screen = kit::make<View>(Rect::make(0, 0, 10, 10));
+  auto picture = kit::make<View>(Rect{});
+  picture->setBackgroundColor(Color::rgb(255, 0, 0));
+  screen->addSubview(picture);
+  screen->setLayoutHandler([&picture](View& view) { picture->setFrame(view.bounds()); });
+  root->addSubview(screen);
+
+  kit::transitionCrossDissolve(*root, 0.2, [&] { screen->removeFromSuperview(); });
+  EXPECT_TRUE(pixels::near(render(*root, {10, 10}).pixel(5, 5), pixels::kRed));
+}
