@@ -14,6 +14,9 @@ class TrackingAuthorization {
   static void requestAuthorization(std::function<void(Status)> completion);
   /// The current status: always kDenied.
   static Status status() { return Status::kDenied; }
+  /// How many requests this process has made: the prompts a real service would have
+  /// shown, for checking when an app asks.
+  static int requestCount();
 };
 
 }  // namespace kit

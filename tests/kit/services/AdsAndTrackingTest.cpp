@@ -49,8 +49,10 @@ TEST(AdsServiceTest, TestDevicesComeFromACommaSeparatedSetting) {
 }
 
 TEST(TrackingAuthorizationTest, AnswersNotAuthorizedOnTheMainQueue) {
+  const int before = kit::TrackingAuthorization::requestCount();
   std::optional<kit::TrackingAuthorization::Status> answer;
   kit::TrackingAuthorization::requestAuthorization([&](auto status) { answer = status; });
+  EXPECT_EQ(kit::TrackingAuthorization::requestCount(), before + 1);
   EXPECT_FALSE(answer.has_value()) << "the answer comes on a later turn of the loop";
   kit::RunLoop::main().runDue();
   EXPECT_EQ(answer, kit::TrackingAuthorization::Status::kDenied);
