@@ -10,7 +10,13 @@
 void QBInitialVC::viewDidLoad() {
   kit::ViewController::viewDidLoad();
   startAds();
-  // The tab bar does not wait for the ads: they may never answer.
+}
+
+void QBInitialVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  // Once the window shows the launch screen, so the cross-fade starts from it (from
+  // viewDidLoad it would start from the empty window). The tab bar does not wait for the
+  // ads: they may never answer.
   if (auto* delegate = AppDelegate::shared()) delegate->showMainInterface();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The launch scene's controller: starts the advertising stand-in (and, once it has
-// answered, asks for tracking permission) and hands over to the tab bar at once, without
-// waiting for either.
+// The launch scene's controller: starts the advertising stand-in when it loads (and, once
+// that has answered, asks for tracking permission) and hands over to the tab bar as soon
+// as it is on screen, without waiting for either.
 
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@ class QBInitialVC : public kit::ViewController {
   std::weak_ptr<kit::ActivityIndicatorView> activityIndicator;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
  private:
   static void startAds();
