@@ -4,13 +4,8 @@
 #include "kit/backend/SdlBackend.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,36 +14,17 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextField.h"
-
-extern char** environ;
+#include "tests/support/RealPointer.h"
 
 namespace {
 
+using test_support::kNeedsPrivateXServer;
+using test_support::underPrivateXServer;
+
 constexpr const char* kTitle = "Quibo SDL click test";
 
-/// Starts `argv` without a shell, its output discarded; the child's id, or nothing.
-std::optional<pid_t> spawn(std::vector<std::string> argv) {
-  std::vector<char*> pointers;
-  for (auto& argument : argv) pointers.push_back(argument.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int failed = posix_spawnp(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return std::nullopt;
-  return child;
-}
-
-bool underPrivateServer() {
-  return std::getenv("QUIBO_SDL_TEST") != nullptr;
-}
-constexpr const char* kNeedsServer =
-    "needs a private X server: run through scripts/xvfb-test.sh (ctest -R SdlWindowUnderXvfb)";
-
 TEST(SdlBackendTest, OpensARealWindowAndAnswersAClick) {
-  if (!underPrivateServer()) GTEST_SKIP() << kNeedsServer;
+  if (!underPrivateXServer()) GTEST_SKIP() << kNeedsPrivateXServer;
   kit::Screen::main().configure({375, 667}, 2);
   auto backend = kit::SdlBackend::open({kTitle, false});
   ASSERT_TRUE(backend);
@@ -67,26 +43,13 @@ TEST(SdlBackendTest, OpensARealWindowAndAnswersAClick) {
   SDL_GetWindowSize(backend->sdlWindow(), &width, &height);
   const int clickX = width / 4, clickY = height * 3 / 4;
   const kit::Point expected = backend->toPoints(clickX, clickY);
-  // Wait until the X server shows the window, turning the loop meanwhile.
-  auto finder = spawn(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", std::string("^") + kTitle + "$"});
-  ASSERT_TRUE(finder) << "cannot start xdotool";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (waitpid(*finder, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-    backend->runOnce(0.05);
-  }
-  // A real pointer click at the screen position (a click sent to a window id would be a
-  // synthetic event, which SDL rightly ignores).
-  int left = 0, top = 0;
-  SDL_GetWindowPosition(backend->sdlWindow(), &left, &top);
-  auto clicker = spawn({"xdotool", "mousemove", "--sync", std::to_string(left + clickX),
-                        std::to_string(top + clickY), "click", "1"});
-  ASSERT_TRUE(clicker) << "cannot start xdotool";
-  while (backend->runOnce(0.05) && std::chrono::steady_clock::now() < deadline) {
-  }
-  waitpid(*clicker, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+  const auto deadline = test_support::secondsFromNow(30);
+  ASSERT_TRUE(test_support::waitUntilShown(*backend, kTitle, deadline)) << "xdotool failed";
+  const auto click =
+      test_support::chain({test_support::moveTo(*backend, clickX, clickY), {"click", "1"}});
+  EXPECT_TRUE(test_support::xdotool(*backend, click, deadline, [&] {
+    return tappedAt.has_value();
+  })) << "xdotool failed";
 
   EXPECT_GT(backend->framesPresented(), 0);
   ASSERT_TRUE(tappedAt) << "the click never arrived";
@@ -125,7 +88,7 @@ void sendText(kit::SdlBackend& backend, Uint32 type, const std::string& text) {
 // Keys, the input method and the clipboard as the platform delivers them (events pushed
 // into SDL's own queue).
 TEST(SdlBackendTest, WiresKeysTextInputCompositionAndTheClipboard) {
-  if (!underPrivateServer()) GTEST_SKIP() << kNeedsServer;
+  if (!underPrivateXServer()) GTEST_SKIP() << kNeedsPrivateXServer;
   kit::Screen::main().configure({375, 667}, 2);
   auto backend = kit::SdlBackend::open({kTitle, false});
   ASSERT_TRUE(backend);
@@ -141,15 +104,14 @@ TEST(SdlBackendTest, WiresKeysTextInputCompositionAndTheClipboard) {
     Uint16 modifiers;
   };
   const KeyCase presses[] = {
-      {SDLK_HOME, KMOD_NONE},   {SDLK_END, KMOD_LSHIFT},  {SDLK_DELETE, KMOD_NONE},
-      {SDLK_TAB, KMOD_NONE},    {SDLK_LEFT, KMOD_RCTRL},  {SDLK_RIGHT, KMOD_SHIFT | KMOD_CTRL},
-      {SDLK_UP, KMOD_NONE},     {SDLK_DOWN, KMOD_NONE},   {SDLK_KP_ENTER, KMOD_NONE},
-      {SDLK_c, KMOD_LCTRL},     {SDLK_c, KMOD_NONE},      {SDLK_F1, KMOD_NONE},
+      {SDLK_HOME, KMOD_NONE}, {SDLK_END, KMOD_LSHIFT}, {SDLK_DELETE, KMOD_NONE},
+      {SDLK_TAB, KMOD_NONE},  {SDLK_LEFT, KMOD_RCTRL}, {SDLK_RIGHT, KMOD_SHIFT | KMOD_CTRL},
+      {SDLK_UP, KMOD_NONE},   {SDLK_DOWN, KMOD_NONE},  {SDLK_KP_ENTER, KMOD_NONE},
+      {SDLK_c, KMOD_LCTRL},   {SDLK_c, KMOD_NONE},     {SDLK_F1, KMOD_NONE},
   };
   for (const KeyCase& press : presses) pressKey(*backend, press.key, press.modifiers);
   EXPECT_EQ(keys, (std::vector<std::string>{"home", "shift+end", "delete", "tab", "ctrl+left",
-                                            "shift+ctrl+right", "up", "down", "return",
-                                            "ctrl+c"}))
+                                            "shift+ctrl+right", "up", "down", "return", "ctrl+c"}))
       << "typed letters come as text; keys without a name are left out";
 
   EXPECT_FALSE(SDL_IsTextInputActive()) << "no text input without a focused editor";
