@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kUsageError = 2;
+// No window could be opened (no display): scripts/run.sh then runs the headless demo.
+constexpr int kNoWindow = 3;
 
 // Hands the URL over; true when this process has nothing more to do.
 bool handedToRunningInstance(const std::string& url, int& status) {
@@ -74,7 +76,7 @@ int runWindow(const CommandLine& line) {
   if (!backend) {
     std::fprintf(stderr, "quibo: %s (without a display: quibo --headless --script FILE)\n",
                  error.c_str());
-    return 1;
+    return kNoWindow;
   }
   QuiboApp app(*backend);
   kit::SingleInstance instance;

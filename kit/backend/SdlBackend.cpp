@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
@@ -75,6 +77,18 @@ int waitMilliseconds(double seconds) {
   return static_cast<int>(ms);
 }
 
+// Without a display SDL falls back to video drivers that show nothing ("offscreen",
+// "dummy"): the app would run in a window nobody sees until it is killed. Such a driver is
+// used only when SDL_VIDEODRIVER asks for it by name.
+std::optional<std::string> invisibleDriverProblem() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current ? current : "";
+  if (driver != "offscreen" && driver != "dummy") return std::nullopt;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && std::string_view(asked).find(driver) != std::string_view::npos) return std::nullopt;
+  return "no display to open a window on (SDL found only its " + driver + " video driver)";
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::string* error) {
@@ -91,6 +105,7 @@ std::optional<std::string> SdlBackend::create(const SdlOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return std::string("cannot start the display: ") + SDL_GetError();
   }
+  if (auto problem = invisibleDriverProblem()) return problem;
   // The app's loop must run on real time; a virtual clock left by a test would stall it.
   if (dynamic_cast<const VirtualClock*>(&RunLoop::main().clock())) {
     RunLoop::main().reset(std::make_shared<SteadyClock>());
