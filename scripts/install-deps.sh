@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  # screenshots of the real window in its end-to-end test (xwd)
+  x11-apps
   # the desktop entry's install test (validator, MIME cache, xdg-open through gio)
   desktop-file-utils xdg-utils libglib2.0-bin
   # fonts the screens are drawn with

@@ -42,11 +42,14 @@ std::string EndToEndTest::dataOption() const {
 
 ProgramRun EndToEndTest::quibo(const std::string& arguments) const {
   // No display: a hand-over that went wrong must not open a window.
-  const std::string command = "cd '" + folder().string() +
-                              "' && env -u DISPLAY -u WAYLAND_DISPLAY " QUIBO_BINARY " " +
-                              dataOption() + " " + arguments + " 2>&1";
+  return shell("env -u DISPLAY -u WAYLAND_DISPLAY " QUIBO_BINARY " " + dataOption() + " " +
+               arguments);
+}
+
+ProgramRun EndToEndTest::shell(const std::string& command) const {
+  const std::string line = "cd '" + folder().string() + "' && " + command + " 2>&1";
   ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
+  FILE* pipe = ::popen(line.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
   while (std::fgets(buffer, sizeof(buffer), pipe)) run.output += buffer;
@@ -55,14 +58,18 @@ ProgramRun EndToEndTest::quibo(const std::string& arguments) const {
 }
 
 pid_t EndToEndTest::startHeadless(const std::string& scriptName) const {
+  return startQuibo({"--headless", "--script", script(scriptName)});
+}
+
+pid_t EndToEndTest::startQuibo(const std::vector<std::string>& arguments) const {
   std::filesystem::create_directories(folder() / "out");
   // Everything the child needs is made before fork: after it, only exec-safe calls.
   const std::string folderText = folder().string();
   const std::string outputFile = (folder() / "out" / "background.txt").string();
   const std::string data = (folder() / "data").string();
-  const std::string scriptPath = script(scriptName);
-  std::vector<const char*> argv = {QUIBO_BINARY, "--data-dir",       data.c_str(), "--headless",
-                                   "--script",   scriptPath.c_str(), nullptr};
+  std::vector<const char*> argv = {QUIBO_BINARY, "--data-dir", data.c_str()};
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

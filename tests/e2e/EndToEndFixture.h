@@ -29,8 +29,12 @@ class EndToEndTest : public testing::Test {
   /// Runs quibo to its end in the test folder with `arguments` after --data-dir (plain
   /// ASCII, single quotes allowed); its output is stdout and stderr together.
   ProgramRun quibo(const std::string& arguments) const;
-  /// Starts `quibo --headless --script SCRIPT` in the background; its output goes to
-  /// out/background.txt. The process id, or -1.
+  /// Runs a shell command line in the test folder; stdout and stderr together.
+  ProgramRun shell(const std::string& command) const;
+  /// Starts quibo with --data-dir and `arguments` in the background, in the test folder;
+  /// its output goes to out/background.txt. The process id, or -1.
+  pid_t startQuibo(const std::vector<std::string>& arguments) const;
+  /// startQuibo() with `--headless --script` and a committed script.
   pid_t startHeadless(const std::string& scriptName) const;
   /// Waits (at most `seconds`) for a background quibo to end; its exit status, or -1 when
   /// it had to be killed.
