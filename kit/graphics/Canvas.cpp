@@ -97,6 +97,13 @@ Image Canvas::snapshot() const {
   return Image::fromSurface(copy.get(), scale_);
 }
 
+Image Canvas::takeImage() && {
+  if (!surface_ || !frames_.empty()) return snapshot();
+  auto* target = static_cast<cairo_surface_t*>(surface_.get());
+  cairo_surface_flush(target);
+  return Image::fromSurface(target, scale_);
+}
+
 void Canvas::save() {
   cairo_save(cr_);
   frames_.push_back(Frame::saved);

@@ -49,6 +49,9 @@ class Canvas {
   cairo_t* context() const { return cr_; }
   /// The pixels drawn so far (only for canvases that own their surface).
   Image snapshot() const;
+  /// The pixels drawn, handed over without a copy: for a canvas about to go (a full-screen
+  /// copy is megabytes of fresh memory). Copies like snapshot() while a save or group is open.
+  Image takeImage() &&;
 
   // state
   void save();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "kit/ui/AnimationEngine.h"
 #include "kit/ui/View.h"
@@ -147,7 +148,7 @@ std::optional<Image> ViewRenderer::snapshot(View& view, double scale) {
   Canvas canvas(bounds.size, scale);
   canvas.translate(-bounds.minX(), -bounds.minY());
   drawContent(view, canvas);
-  return canvas.snapshot();
+  return std::move(canvas).takeImage();
 }
 
 }  // namespace kit

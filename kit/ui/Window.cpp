@@ -1,6 +1,7 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Date.h"
@@ -123,7 +124,7 @@ Image Window::snapshot(double scale) {
   layoutIfNeeded();
   Canvas canvas(Screen::main().bounds().size, scale);
   drawFrame(canvas, chrome(), currentClockText());
-  return canvas.snapshot();
+  return std::move(canvas).takeImage();
 }
 
 void Window::layoutIfNeeded() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <utility>
 
 #include "kit/foundation/Console.h"
 #include "kit/graphics/ShadowMaskCache.h"
@@ -35,6 +36,30 @@ TEST(CanvasTest, SnapshotIsACopyThatLaterDrawingLeavesAlone) {
   canvas.clear(Color::rgb(0, 0, 255));
   EXPECT_EQ(before.pixel(1, 1), kClear);
   EXPECT_EQ(canvas.snapshot().pixel(1, 1), kBlue);
+}
+
+TEST(CanvasTest, TakenImageHoldsWhatWasDrawnAndOutlivesTheCanvas) {
+  kit::Image taken = kit::Image::filled(0, 0, 0);
+  {
+    Canvas canvas({4, 4}, 2);
+    canvas.fillRect(Rect::make(0, 0, 2, 4), Color::rgb(255, 0, 0));
+    taken = std::move(canvas).takeImage();
+  }
+  EXPECT_EQ(taken.widthPx(), 8);
+  EXPECT_EQ(taken.scale(), 2);
+  EXPECT_EQ(taken.pixel(1, 1), kRed);
+  EXPECT_EQ(taken.pixel(6, 1), kClear);
+}
+
+TEST(CanvasTest, TakingWhileASaveIsOpenCopiesSoClosingItCannotChangeTheImage) {
+  kit::Image taken = kit::Image::filled(0, 0, 0);
+  {
+    Canvas canvas({4, 4}, 1);
+    canvas.beginGroup();
+    canvas.fillRect(Rect::make(0, 0, 4, 4), Color::rgb(0, 0, 255));
+    taken = std::move(canvas).takeImage();
+  }  // the canvas composites the open group as it goes
+  EXPECT_EQ(taken.pixel(1, 1), kClear);
 }
 
 struct CornerCase {
