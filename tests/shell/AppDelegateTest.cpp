@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"CommandBeforeTheLastQuestionMark", "zquibo3://call?schedule=2?x=1",
                             std::nullopt},
                     UrlCase{"OtherScheme", "https://call?schedule=10", std::nullopt}),
-    [](const testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UrlCase>& test) { return std::string(test.param.name); });
 
 TEST_F(AppDelegateTest, UrlCallIsTheDefaultStyleWhateverStyleIsSelected) {
   prefs().setInteger("com.zembra.quibo3.theme.current", 7);
@@ -339,8 +339,8 @@ TEST_P(AppDelegateBrokenStoreTest, StopsWithTheUnresolvedErrorAndLeavesTheFileAl
 INSTANTIATE_TEST_SUITE_P(Stores, AppDelegateBrokenStoreTest,
                          testing::Values(BrokenStoreCase{"Directory", true},
                                          BrokenStoreCase{"NotADatabase", false}),
-                         [](const testing::TestParamInfo<BrokenStoreCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BrokenStoreCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -24,7 +24,7 @@
 /// A screen standing in for one that another part of the app provides.
 class StandInScreen : public kit::ViewController {
  public:
-  explicit StandInScreen(std::string scene) : scene(std::move(scene)) {}
+  explicit StandInScreen(std::string sceneName) : scene(std::move(sceneName)) {}
   std::string className() const override { return "StandIn " + scene; }
   std::string scene;
 };

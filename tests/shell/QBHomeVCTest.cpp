@@ -128,7 +128,9 @@ TEST_F(HomeTest, RatingCounterAnswersYesOnTheFourthConsultationOnly) {
   std::vector<bool> answers;
   for (int consultation = 1; consultation <= 6; ++consultation) {
     answers.push_back(BTRateApp::shouldRequestReview());
-    if (consultation == 5) EXPECT_EQ(prefs().integer(QBKeys::ratingCounter), 5);
+    if (consultation == 5) {
+      EXPECT_EQ(prefs().integer(QBKeys::ratingCounter), 5);
+    }
   }
   EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true, false, false}));
 }
