@@ -191,6 +191,7 @@ void ViewController::beginAppearance(bool appearing, bool animated) {
       appearing ? isVisible()
                 : appearance_ == Appearance::disappeared || appearance_ == Appearance::disappearing;
   if (alreadyThere) return;
+  const auto keepAlive = weak_from_this().lock();  // as in endAppearance()
   appearanceAnimated_ = animated;
   appearance_ = appearing ? Appearance::appearing : Appearance::disappearing;
   if (appearing) {
@@ -209,6 +210,9 @@ void ViewController::beginAppearance(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearance() {
+  // A hook may release this controller's last owner (a launch screen that replaces the
+  // window's root once it has appeared): it lives until its children were told too.
+  const auto keepAlive = weak_from_this().lock();
   if (appearance_ == Appearance::appearing) {
     appearance_ = Appearance::appeared;
     viewDidAppear(appearanceAnimated_);

@@ -232,6 +232,36 @@ TEST_F(ViewControllerTest, ReplacingTheRootClosesWhatWasPresentedOverIt) {
   EXPECT_EQ(root_->view().superview(), nullptr);
 }
 
+/// A launch screen: once it has appeared it hands the window to the next controller.
+class HandingOverController : public RecordingController {
+ public:
+  HandingOverController(std::shared_ptr<CallLog> log, kit::Window& window,
+                        std::shared_ptr<kit::ViewController> next)
+      : RecordingController("launch", std::move(log)), window_(window), next_(std::move(next)) {}
+  void viewDidAppear(bool animated) override {
+    RecordingController::viewDidAppear(animated);
+    kit::setRootViewController(window_, next_);
+  }
+
+ private:
+  kit::Window& window_;
+  std::shared_ptr<kit::ViewController> next_;
+};
+
+TEST_F(ViewControllerTest, ARootThatHandsTheWindowOverWhileAppearingIsFreedAfterwards) {
+  auto next = recorder("next");
+  auto launch = std::make_shared<HandingOverController>(log_, *window_, next);
+  launch->addChild(recorder("child"));
+  std::weak_ptr<kit::ViewController> launchWatch = launch;
+  kit::setRootViewController(*window_, std::move(launch));  // the window owns it alone
+
+  EXPECT_TRUE(launchWatch.expired());
+  EXPECT_EQ(kit::rootViewController(*window_), next.get());
+  EXPECT_EQ(takeLog(), (CallLog{"launch didLoad", "launch willAppear", "launch didAppear",
+                                "next didLoad", "launch willDisappear", "next willAppear",
+                                "launch didDisappear", "next didAppear"}));
+}
+
 TEST_F(ViewControllerTest, ChildrenLinkToTheirParentWeakly) {
   auto parent = recorder("parent");
   auto child = recorder("child");
