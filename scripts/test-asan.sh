@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the test programs where screens, timers, animations and closures outlive one
+# another with AddressSanitizer and UndefinedBehaviorSanitizer (into build-asan) and runs
+# them: a use after free, a leak or undefined behaviour fails the run. scripts/test.sh
+# calls it after the ordinary tests; it can also run alone.
+#
+#   scripts/test-asan.sh                         # call_tests shell_tests kit_ui_tests
+#   QUIBO_ASAN_TESTS="call_tests" scripts/test-asan.sh
+#   QUIBO_ASAN_DIR=other-dir scripts/test-asan.sh  # another build folder than build-asan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+read -r -a programs <<<"${QUIBO_ASAN_TESTS:-call_tests shell_tests kit_ui_tests}"
+dir=${QUIBO_ASAN_DIR:-build-asan}
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
+started=$(date +%s)
+cmake -S . -B "$dir" -G Ninja -DQUIBO_ASAN=ON -DQUIBO_BENCH=OFF -DQUIBO_WERROR=$werror >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target "${programs[@]}"
+echo "test-asan: built ${programs[*]} in $(($(date +%s) - started)) s"
+
+# Stop at the first report, with its stack; leaks are checked when each program ends.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+export QUIBO_RESOURCES=$PWD/resources
+for program in "${programs[@]}"; do
+  echo "test-asan: $program"
+  "$dir/tests/$program" --gtest_brief=1
+done
+echo "test-asan: all passed in $(($(date +%s) - started)) s"
