@@ -64,8 +64,7 @@ int runHeadless(const CommandLine& line) {
   }
   kit::ScriptRunner runner(backend);
   app.addScriptVerbs(runner);
-  const int status = runner.runFile(*line.script);
-  if (status != 0) std::fprintf(stderr, "quibo: %s\n", runner.error().c_str());
+  const int status = runner.runFile(*line.script);  // the runner reports a failed line
   app.terminate();
   return status;
 }

@@ -191,30 +191,27 @@ void AlertController::loadView() {
   setView(root);
 }
 
-void AlertController::buildAlertPanel() {
-  panel_ = makePanel(kAlertCornerRadius);
-  titleLabel_ = makeLabel(Font::system(17, FontWeight::semibold), Color::black());
-  messageLabel_ = makeLabel(Font::system(13), Color::black());
+void AlertController::addHeaderLabels(Font titleFont, Color color) {
+  titleLabel_ = makeLabel(titleFont, color);
+  messageLabel_ = makeLabel(Font::system(13), color);
   titleLabel_->setText(title_);
   titleLabel_->setName("alertTitle");
   messageLabel_->setText(message_);
   messageLabel_->setName("alertMessage");
   panel_->addSubview(titleLabel_);
   panel_->addSubview(messageLabel_);
+}
+
+void AlertController::buildAlertPanel() {
+  panel_ = makePanel(kAlertCornerRadius);
+  addHeaderLabels(Font::system(17, FontWeight::semibold), Color::black());
   for (const auto& field : textFields_) panel_->addSubview(field);
   addPanelButtons(17);
 }
 
 void AlertController::buildSheetPanels() {
   panel_ = makePanel(kSheetCornerRadius);
-  titleLabel_ = makeLabel(Font::system(13, FontWeight::semibold), kSheetHeaderColor);
-  messageLabel_ = makeLabel(Font::system(13), kSheetHeaderColor);
-  titleLabel_->setText(title_);
-  titleLabel_->setName("alertTitle");
-  messageLabel_->setText(message_);
-  messageLabel_->setName("alertMessage");
-  panel_->addSubview(titleLabel_);
-  panel_->addSubview(messageLabel_);
+  addHeaderLabels(Font::system(13, FontWeight::semibold), kSheetHeaderColor);
   addPanelButtons(20);
   if (auto cancel = cancelAction()) {
     cancelPanel_ = makePanel(kSheetCornerRadius);

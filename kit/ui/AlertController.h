@@ -97,6 +97,8 @@ class AlertController : public ViewController {
  private:
   void buildAlertPanel();
   void buildSheetPanels();
+  /// The title (in `titleFont`) and the 13-point message at the top of the panel.
+  void addHeaderLabels(Font titleFont, Color color);
   std::shared_ptr<Button> makeButton(const std::shared_ptr<Action>& action, double fontSize);
   /// The panel's buttons in display order, each with a separator line.
   void addPanelButtons(double fontSize);
