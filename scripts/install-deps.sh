@@ -7,7 +7,7 @@ packages=(
   # build tools
   build-essential cmake ninja-build pkg-config git ccache
   # libraries
-  libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libavdevice-dev
   libsqlite3-dev nlohmann-json3-dev
   # tests and benchmarks

@@ -11,6 +11,7 @@
 #include "kit/graphics/CairoSupport.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/LruCache.h"
+#include "kit/graphics/PixelMemory.h"
 
 namespace kit {
 
@@ -170,7 +171,7 @@ SurfacePtr adopt(cairo_surface_t* surface) {
 SurfacePtr copyOf(cairo_surface_t* source) {
   int width = cairo_image_surface_get_width(source);
   int height = cairo_image_surface_get_height(source);
-  auto copy = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  auto copy = adopt(pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(copy.get());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, source, 0, 0);
@@ -188,7 +189,8 @@ SurfacePtr shrinkByAveraging(cairo_surface_t* source, int factor) {
   const unsigned char* in = cairo_image_surface_get_data(source);
   int smallWidth = (width + factor - 1) / factor;
   int smallHeight = (height + factor - 1) / factor;
-  auto shrunk = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, smallWidth, smallHeight));
+  auto shrunk =
+      adopt(pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, smallWidth, smallHeight));
   unsigned char* out = cairo_image_surface_get_data(shrunk.get());
   int targetStride = cairo_image_surface_get_stride(shrunk.get());
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(smallWidth) * 4);
@@ -220,7 +222,7 @@ SurfacePtr shrinkByAveraging(cairo_surface_t* source, int factor) {
 
 // Pixman's bilinear path is vectorised; a plain C++ loop measured three times slower.
 SurfacePtr enlarge(cairo_surface_t* small, int width, int height, int factor) {
-  auto large = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  auto large = adopt(pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(large.get());
   cairo_scale(cr, factor, factor);
   cairo_set_source_surface(cr, small, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/graphics/CairoSupport.h"
+#include "kit/graphics/PixelMemory.h"
 #include "kit/graphics/ScaledImageCache.h"
 #include "kit/graphics/ShadowMaskCache.h"
 #include "kit/graphics/TextLayout.h"
@@ -55,7 +56,7 @@ void clipAll(cairo_t* cr) {
 }  // namespace
 
 Canvas::Canvas(Size size, double scale) : scale_(saneScale(scale)), ownsContext_(true) {
-  cairo_surface_t* surface = cairo_image_surface_create(
+  cairo_surface_t* surface = pixel_memory::createImageSurface(
       CAIRO_FORMAT_ARGB32, pixelsFor(size.width, scale_), pixelsFor(size.height, scale_));
   surface_ = std::shared_ptr<void>(
       surface, [](void* owned) { cairo_surface_destroy(static_cast<cairo_surface_t*>(owned)); });
@@ -87,8 +88,8 @@ Image Canvas::snapshot() const {
   cairo_surface_flush(target);
   int width = cairo_image_surface_get_width(target);
   int height = cairo_image_surface_get_height(target);
-  auto copy =
-      cairo_support::adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  auto copy = cairo_support::adoptSurface(
+      pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(copy.get());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, target, 0, 0);

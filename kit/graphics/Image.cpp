@@ -13,6 +13,8 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/PixelMemory.h"
+#include "kit/graphics/PngEncoder.h"
 #include "kit/ui/Screen.h"
 
 namespace kit {
@@ -74,7 +76,7 @@ std::shared_ptr<cairo_surface_t> surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
   int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
   const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
 
-  auto surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  auto surface = adoptSurface(pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(surface.get());
   unsigned char* target = cairo_image_surface_get_data(surface.get());
@@ -87,12 +89,6 @@ std::shared_ptr<cairo_surface_t> surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
   }
   cairo_surface_mark_dirty(surface.get());
   return surface;
-}
-
-cairo_status_t appendToVector(void* closure, const unsigned char* data, unsigned int length) {
-  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-  bytes->insert(bytes->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
 }
 
 struct ScaledVariant {
@@ -187,7 +183,7 @@ std::optional<Image> Image::fromBytes(std::span<const std::uint8_t> bytes, doubl
 Image Image::filled(int widthPx, int heightPx, std::uint32_t argb, double scale) {
   int width = std::max(widthPx, 0);
   int height = std::max(heightPx, 0);
-  auto surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  auto surface = adoptSurface(pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   cairo_surface_flush(surface.get());
   unsigned char* data = cairo_image_surface_get_data(surface.get());
   int stride = cairo_image_surface_get_stride(surface.get());
@@ -247,12 +243,7 @@ std::uint32_t Image::pixel(int x, int y) const {
 }
 
 std::vector<std::uint8_t> Image::encodePng() const {
-  std::vector<std::uint8_t> bytes;
-  if (cairo_surface_write_to_png_stream(surface_.get(), appendToVector, &bytes) !=
-      CAIRO_STATUS_SUCCESS) {
-    return {};
-  }
-  return bytes;
+  return png_encoder::encode(surface_.get());
 }
 
 std::optional<std::string> Image::writePng(const std::filesystem::path& path) const {

@@ -1,5 +1,7 @@
 #include "kit/graphics/ScaledImageCache.h"
 
+#include "kit/graphics/PixelMemory.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -45,7 +47,7 @@ bool isOpaque(cairo_surface_t* picture) {
 
 cairo_support::SurfaceRef resample(cairo_surface_t* picture, int widthPx, int heightPx) {
   auto copy = cairo_support::adoptSurface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx));
+      pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, widthPx, heightPx));
   cairo_t* cr = cairo_create(copy.get());
   cairo_scale(cr, static_cast<double>(widthPx) / cairo_image_surface_get_width(picture),
               static_cast<double>(heightPx) / cairo_image_surface_get_height(picture));

@@ -8,6 +8,7 @@
 #include "kit/foundation/Console.h"
 #include "kit/graphics/CairoSupport.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/PixelMemory.h"
 
 namespace kit {
 
@@ -42,7 +43,7 @@ std::optional<Image> renderSvg(const std::string& path, Size size, double scale)
     logFailure(path, error);
     return std::nullopt;
   }
-  auto surface = cairo_support::adoptSurface(cairo_image_surface_create(
+  auto surface = cairo_support::adoptSurface(pixel_memory::createImageSurface(
       CAIRO_FORMAT_ARGB32, static_cast<int>(widthPx), static_cast<int>(heightPx)));
   cairo_t* cr = cairo_create(surface.get());
   RsvgRectangle viewport{0, 0, widthPx, heightPx};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/graphics/Blur.h"
+#include "kit/graphics/PixelMemory.h"
 
 namespace kit {
 
@@ -61,7 +62,8 @@ Color VisualEffectView::tint() const {
 Image VisualEffectView::sampleBackdrop(Canvas& canvas, const Rect& area, double sampleScale) {
   int widthPx = std::max(1, static_cast<int>(std::ceil(area.width() * sampleScale)));
   int heightPx = std::max(1, static_cast<int>(std::ceil(area.height() * sampleScale)));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
+  cairo_surface_t* surface =
+      pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
   cairo_t* sample = cairo_create(surface);
   cairo_scale(sample, sampleScale, sampleScale);
   cairo_translate(sample, -area.minX(), -area.minY());
@@ -99,7 +101,7 @@ const Image& VisualEffectView::blurred(const Image& backdrop) {
 
 Image VisualEffectView::tinted(const Image& blurred) const {
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, blurred.widthPx(), blurred.heightPx());
+      pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, blurred.widthPx(), blurred.heightPx());
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_surface(cr, blurred.surface(), 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

@@ -219,6 +219,51 @@ TEST(ImageEncodeTest, PngRoundTripKeepsEveryPixel) {
   }
 }
 
+// Every alpha level against a spread of colour values, written straight into a surface
+// the way drawing leaves it (premultiplied), and a frame-sized opaque RGB24 surface:
+// undoing the premultiplication for the file and redoing it on load gives the same words.
+TEST(ImageEncodeTest, EveryAlphaLevelAndOpaqueFramesSurviveTheRoundTrip) {
+  struct Case {
+    const char* name;
+    cairo_format_t format;
+    int width, height;
+  };
+  for (const auto& c : {Case{"every alpha", CAIRO_FORMAT_ARGB32, 256, 64},
+                        Case{"opaque frame", CAIRO_FORMAT_RGB24, 1170, 120}}) {
+    SCOPED_TRACE(c.name);
+    cairo_surface_t* surface = cairo_image_surface_create(c.format, c.width, c.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto expected = [&c](int x, int y) -> std::uint32_t {
+      const std::uint32_t alpha = c.format == CAIRO_FORMAT_RGB24 ? 255 : x;
+      auto channel = [alpha](std::uint32_t value) { return value * alpha / 255; };
+      return alpha << 24 | channel(y * 4 % 256) << 16 | channel(255 - y) << 8 | channel(x);
+    };
+    for (int y = 0; y < c.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < c.width; ++x) row[x] = expected(x % 256, y);
+    }
+    cairo_surface_mark_dirty(surface);
+    auto image = kit::Image::fromSurface(surface, 1);
+    cairo_surface_destroy(surface);
+
+    auto decoded = kit::Image::fromBytes(image.encodePng());
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->widthPx(), c.width);
+    ASSERT_EQ(decoded->heightPx(), c.height);
+    int mismatches = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        if (decoded->pixel(x, y) != expected(x % 256, y) && ++mismatches <= 5) {
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << decoded->pixel(x, y) << " not "
+                        << expected(x % 256, y);
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
 TEST(ImageEncodeTest, WritePngReplacesTheFileWithAReadablePicture) {
   test_support::TempDir dir;
   auto path = dir.path() / "hang.png";
