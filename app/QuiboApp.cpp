@@ -1,6 +1,17 @@
 #include "app/QuiboApp.h"
 
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/FfmpegLibrary.h"
 #include "storyboard/MainStoryboard.h"
+
+namespace {
+
+// FFmpeg is opened on first use to keep it out of start-up; a second after launch, with
+// the home screen up and idle, it is loaded on a background thread so the first ringtone
+// does not wait for it.
+constexpr double kMediaPreloadDelay = 1.0;
+
+}  // namespace
 
 QuiboApp::QuiboApp(kit::Backend& backend) : backend_(backend), delegate_(backend.window()) {
   registerMainStoryboard();
@@ -13,6 +24,8 @@ QuiboApp::~QuiboApp() {
 void QuiboApp::launch(const std::optional<std::string>& url) {
   delegate_.didFinishLaunching();
   if (url) open(*url);
+  kit::RunLoop::main().after(kMediaPreloadDelay,
+                             [] { kit::media::FfmpegLibrary::loadInBackground(); });
 }
 
 void QuiboApp::open(const std::string& url) {

@@ -11,18 +11,17 @@
 #include <string_view>
 #include <utility>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
-
 #include "kit/media/AudioFormat.h"
+#include "kit/media/FfmpegApi.h"
+#include "kit/media/FfmpegLibrary.h"
 
 namespace kit::media {
 namespace {
+
+// Only reached with a decoder in hand, and decoders are only made once FFmpeg is loaded.
+const FfmpegApi& ffmpeg() {
+  return *FfmpegLibrary::api();
+}
 
 // About half a second of sound ahead of the output: enough to ride out a busy moment of
 // the decoder thread, small enough that memory does not grow with the file.
@@ -44,7 +43,7 @@ std::string fileError(const std::filesystem::path& path, int error) {
 
 std::string ffmpegError(int code) {
   std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-  av_strerror(code, text.data(), text.size());
+  ffmpeg().av_strerror(code, text.data(), text.size());
   return "The operation couldn\u2019t be completed. (" + std::string(text.data()) + ")";
 }
 
@@ -73,7 +72,7 @@ const AVInputFormat* formatForHint(const std::optional<std::string>& hint) {
       {"com.apple.m4a-audio", "mp4"},
   }};
   for (const auto& [name, demuxer] : kDemuxers) {
-    if (name == type) return av_find_input_format(demuxer);
+    if (name == type) return ffmpeg().av_find_input_format(demuxer);
   }
   return nullptr;
 }
@@ -86,23 +85,23 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 
 void freeIo(AVIOContext* io) {
   if (!io) return;
-  av_freep(&io->buffer);
-  avio_context_free(&io);
+  ffmpeg().av_freep(&io->buffer);
+  ffmpeg().avio_context_free(&io);
 }
 void closeFormat(AVFormatContext* format) {
-  avformat_close_input(&format);
+  ffmpeg().avformat_close_input(&format);
 }
 void freeCodec(AVCodecContext* codec) {
-  avcodec_free_context(&codec);
+  ffmpeg().avcodec_free_context(&codec);
 }
 void freeResampler(SwrContext* resampler) {
-  swr_free(&resampler);
+  ffmpeg().swr_free(&resampler);
 }
 void freeFrame(AVFrame* frame) {
-  av_frame_free(&frame);
+  ffmpeg().av_frame_free(&frame);
 }
 void freePacket(AVPacket* packet) {
-  av_packet_free(&packet);
+  ffmpeg().av_packet_free(&packet);
 }
 
 }  // namespace
@@ -166,7 +165,7 @@ AudioDecoder::AudioDecoder(Passkey, std::unique_ptr<Source> source)
       format_(nullptr, &closeFormat),
       codec_(nullptr, &freeCodec),
       resampler_(nullptr, &freeResampler),
-      frame_(av_frame_alloc(), &freeFrame),
+      frame_(ffmpeg().av_frame_alloc(), &freeFrame),
       ring_(kBufferedFrames * kOutputChannels) {}
 
 AudioDecoder::~AudioDecoder() {
@@ -194,6 +193,9 @@ AudioDecoder::Opened AudioDecoder::openData(std::vector<std::uint8_t> bytes,
 
 AudioDecoder::Opened AudioDecoder::open(std::unique_ptr<Source> source,
                                         const std::optional<std::string>& typeHint) {
+  if (!FfmpegLibrary::api()) {
+    return "The operation couldn\u2019t be completed. (" + FfmpegLibrary::loadError() + ")";
+  }
   auto decoder = std::make_unique<AudioDecoder>(Passkey{}, std::move(source));
   if (!decoder->frame_) return ffmpegError(AVERROR(ENOMEM));
   if (auto error = decoder->openContainer(typeHint)) return *error;
@@ -206,7 +208,7 @@ std::optional<std::string> AudioDecoder::openContainer(const std::optional<std::
     format_.reset();
     io_.reset();
     source_->seek(0, SEEK_SET);
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<std::uint8_t*>(ffmpeg().av_malloc(kIoBufferSize));
     if (!buffer) return AVERROR(ENOMEM);
     auto readPacket = [](void* opaque, std::uint8_t* data, int size) {
       return static_cast<Source*>(opaque)->read(data, size);
@@ -214,22 +216,22 @@ std::optional<std::string> AudioDecoder::openContainer(const std::optional<std::
     auto seekPacket = [](void* opaque, std::int64_t offset, int whence) {
       return static_cast<Source*>(opaque)->seek(offset, whence);
     };
-    io_.reset(avio_alloc_context(buffer, kIoBufferSize, 0, source_.get(), readPacket, nullptr,
-                                 seekPacket));
+    io_.reset(ffmpeg().avio_alloc_context(buffer, kIoBufferSize, 0, source_.get(), readPacket,
+                                          nullptr, seekPacket));
     if (!io_) {
-      av_free(buffer);
+      ffmpeg().av_free(buffer);
       return AVERROR(ENOMEM);
     }
-    AVFormatContext* format = avformat_alloc_context();
+    AVFormatContext* format = ffmpeg().avformat_alloc_context();
     if (!format) return AVERROR(ENOMEM);
     format->pb = io_.get();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &refuseNestedOpen;
     // On failure FFmpeg frees the context and clears the pointer.
-    const int result = avformat_open_input(&format, nullptr, demuxer, nullptr);
+    const int result = ffmpeg().avformat_open_input(&format, nullptr, demuxer, nullptr);
     if (result < 0) return result;
     format_.reset(format);
-    return avformat_find_stream_info(format, nullptr);
+    return ffmpeg().avformat_find_stream_info(format, nullptr);
   };
   const AVInputFormat* hinted = formatForHint(typeHint);
   int result = attempt(hinted);
@@ -241,15 +243,16 @@ std::optional<std::string> AudioDecoder::openContainer(const std::optional<std::
 
 std::optional<std::string> AudioDecoder::openCodec() {
   const AVCodec* decoder = nullptr;
-  streamIndex_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  streamIndex_ =
+      ffmpeg().av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (streamIndex_ < 0) return ffmpegError(streamIndex_);
   const AVStream* stream = format_->streams[streamIndex_];
-  codec_.reset(avcodec_alloc_context3(decoder));
+  codec_.reset(ffmpeg().avcodec_alloc_context3(decoder));
   if (!codec_) return ffmpegError(AVERROR(ENOMEM));
-  int result = avcodec_parameters_to_context(codec_.get(), stream->codecpar);
+  int result = ffmpeg().avcodec_parameters_to_context(codec_.get(), stream->codecpar);
   if (result >= 0) {
     codec_->pkt_timebase = stream->time_base;
-    result = avcodec_open2(codec_.get(), decoder, nullptr);
+    result = ffmpeg().avcodec_open2(codec_.get(), decoder, nullptr);
   }
   if (result < 0) return ffmpegError(result);
   if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
@@ -280,8 +283,8 @@ void AudioDecoder::stopWorker() {
 
 void AudioDecoder::rewind() {
   stopWorker();
-  avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, 0, 0, 0);
-  avcodec_flush_buffers(codec_.get());
+  ffmpeg().avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, 0, 0, 0);
+  ffmpeg().avcodec_flush_buffers(codec_.get());
   resampler_.reset();
   resamplerFormat_ = -1;
   std::lock_guard lock(mutex_);
@@ -300,14 +303,14 @@ void AudioDecoder::decodeLoop() {
 }
 
 bool AudioDecoder::decodePacket() {
-  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), &freePacket);
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(ffmpeg().av_packet_alloc(), &freePacket);
   if (!packet) {
     finish(true);
     return false;
   }
-  int result = av_read_frame(format_.get(), packet.get());
+  int result = ffmpeg().av_read_frame(format_.get(), packet.get());
   if (result == AVERROR_EOF) {
-    avcodec_send_packet(codec_.get(), nullptr);
+    ffmpeg().avcodec_send_packet(codec_.get(), nullptr);
     if (drainFrames() && flushResampler()) finish(false);
     return false;
   }
@@ -316,7 +319,7 @@ bool AudioDecoder::decodePacket() {
     return false;
   }
   if (packet->stream_index != streamIndex_) return true;
-  result = avcodec_send_packet(codec_.get(), packet.get());
+  result = ffmpeg().avcodec_send_packet(codec_.get(), packet.get());
   // A damaged packet costs a few milliseconds of sound, not the rest of the file.
   if (result == AVERROR_INVALIDDATA) return true;
   if (result < 0 && result != AVERROR(EAGAIN)) {
@@ -328,14 +331,14 @@ bool AudioDecoder::decodePacket() {
 
 bool AudioDecoder::drainFrames() {
   while (true) {
-    const int result = avcodec_receive_frame(codec_.get(), frame_.get());
+    const int result = ffmpeg().avcodec_receive_frame(codec_.get(), frame_.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
     if (result < 0) {
       finish(true);
       return false;
     }
     const bool kept = convertFrame(frame_.get());
-    av_frame_unref(frame_.get());
+    ffmpeg().av_frame_unref(frame_.get());
     if (!kept) return false;
   }
 }
@@ -347,19 +350,19 @@ bool AudioDecoder::configureResampler(const AVFrame* frame) {
   }
   AVChannelLayout input{};
   if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&input, frame->ch_layout.nb_channels);
-  } else if (av_channel_layout_copy(&input, &frame->ch_layout) < 0) {
+    ffmpeg().av_channel_layout_default(&input, frame->ch_layout.nb_channels);
+  } else if (ffmpeg().av_channel_layout_copy(&input, &frame->ch_layout) < 0) {
     return false;
   }
   AVChannelLayout output{};
-  av_channel_layout_default(&output, kOutputChannels);
+  ffmpeg().av_channel_layout_default(&output, kOutputChannels);
   SwrContext* resampler = nullptr;
-  int result = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_FLT, kOutputSampleRate,
-                                   &input, static_cast<AVSampleFormat>(frame->format),
-                                   frame->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&input);
+  int result = ffmpeg().swr_alloc_set_opts2(
+      &resampler, &output, AV_SAMPLE_FMT_FLT, kOutputSampleRate, &input,
+      static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+  ffmpeg().av_channel_layout_uninit(&input);
   resampler_.reset(resampler);
-  if (result >= 0) result = swr_init(resampler);
+  if (result >= 0) result = ffmpeg().swr_init(resampler);
   if (result < 0) {
     resampler_.reset();
     return false;
@@ -382,19 +385,19 @@ bool AudioDecoder::flushResampler() {
   // The resampler holds back a few frames of filter delay; they are the end of the sound.
   if (!resampler_) return true;
   while (true) {
-    const int before = swr_get_out_samples(resampler_.get(), 0);
+    const int before = ffmpeg().swr_get_out_samples(resampler_.get(), 0);
     if (before <= 0) return true;
     if (!resample(nullptr, 0)) return false;
-    if (swr_get_out_samples(resampler_.get(), 0) >= before) return true;
+    if (ffmpeg().swr_get_out_samples(resampler_.get(), 0) >= before) return true;
   }
 }
 
 bool AudioDecoder::resample(const std::uint8_t** input, int inputFrames) {
-  const int capacity = swr_get_out_samples(resampler_.get(), inputFrames);
+  const int capacity = ffmpeg().swr_get_out_samples(resampler_.get(), inputFrames);
   if (capacity <= 0) return true;
   converted_.resize(static_cast<std::size_t>(capacity) * kOutputChannels);
   auto* output = reinterpret_cast<std::uint8_t*>(converted_.data());
-  const int frames = swr_convert(resampler_.get(), &output, capacity, input, inputFrames);
+  const int frames = ffmpeg().swr_convert(resampler_.get(), &output, capacity, input, inputFrames);
   if (frames < 0) {
     finish(true);
     return false;

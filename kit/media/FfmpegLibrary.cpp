@@ -1,0 +1,115 @@
+#include "kit/media/FfmpegLibrary.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <utility>
+
+#include "kit/media/FfmpegApi.h"
+
+extern "C" {
+#include <libavcodec/version_major.h>
+#include <libavformat/version_major.h>
+#include <libavutil/version.h>
+#include <libswresample/version_major.h>
+}
+
+namespace kit::media {
+namespace {
+
+#define KIT_STRINGIFY_INNER(x) #x
+#define KIT_STRINGIFY(x) KIT_STRINGIFY_INNER(x)
+
+// The sonames of the major versions whose headers the decoder was compiled with: their
+// structures' layouts are what the decoder reads.
+constexpr const char* kAvutil = "libavutil.so." KIT_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
+constexpr const char* kSwresample = "libswresample.so." KIT_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR);
+constexpr const char* kAvcodec = "libavcodec.so." KIT_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
+constexpr const char* kAvformat = "libavformat.so." KIT_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+
+struct Loaded {
+  FfmpegApi api;
+  bool complete = false;
+  std::string error;
+};
+
+struct Handles {
+  void* avutil = nullptr;
+  void* swresample = nullptr;
+  void* avcodec = nullptr;
+  void* avformat = nullptr;
+};
+
+Loaded loadLibraries() {
+  Loaded loaded;
+  Handles handles;
+  // Never closed: FFmpeg keeps process-wide state, and decoders may live until exit.
+  for (auto [handle, soname] :
+       {std::pair{&handles.avutil, kAvutil}, std::pair{&handles.swresample, kSwresample},
+        std::pair{&handles.avcodec, kAvcodec}, std::pair{&handles.avformat, kAvformat}}) {
+    *handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!*handle) {
+      const char* reason = dlerror();
+      loaded.error =
+          std::string("cannot load ") + soname + (reason ? ": " + std::string(reason) : "");
+      return loaded;
+    }
+  }
+#define KIT_FFMPEG_RESOLVE(library, name)                                               \
+  loaded.api.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
+  if (!loaded.api.name) {                                                               \
+    loaded.error = std::string("FFmpeg has no ") + #name;                               \
+    return loaded;                                                                      \
+  }
+  KIT_FFMPEG_FUNCTIONS(KIT_FFMPEG_RESOLVE)
+#undef KIT_FFMPEG_RESOLVE
+  loaded.complete = true;
+  return loaded;
+}
+
+std::once_flag loadOnce;
+std::atomic<bool> loadedFlag{false};
+
+// Never destroyed: a background load may still be filling it while the program ends.
+const Loaded& loadedLibraries() {
+  static Loaded* const loaded = new Loaded;
+  std::call_once(loadOnce, [] {
+    *loaded = loadLibraries();
+    loadedFlag.store(true, std::memory_order_release);
+  });
+  return *loaded;
+}
+
+// Kept so the program waits for a load still running when it ends: the libraries' own
+// initialisers must not run while the process tears down.
+std::mutex backgroundMutex;
+std::future<void>& backgroundLoad() {
+  static std::future<void> load;
+  return load;
+}
+
+}  // namespace
+
+const FfmpegApi* FfmpegLibrary::api() {
+  const Loaded& loaded = loadedLibraries();
+  return loaded.complete ? &loaded.api : nullptr;
+}
+
+std::string FfmpegLibrary::loadError() {
+  return loadedLibraries().error;
+}
+
+void FfmpegLibrary::loadInBackground() {
+  std::lock_guard lock(backgroundMutex);
+  auto& load = backgroundLoad();
+  if (load.valid() || isLoaded()) return;
+  load = std::async(std::launch::async, [] { loadedLibraries(); });
+}
+
+bool FfmpegLibrary::isLoaded() {
+  return loadedFlag.load(std::memory_order_acquire);
+}
+
+}  // namespace kit::media
