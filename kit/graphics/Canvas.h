@@ -110,5 +110,8 @@ Image blurImage(const Image& image, double radiusPx);
 
 /// An SVG resource rendered at `size` points and `scale`; nothing when missing or invalid.
 std::optional<Image> renderSvg(const std::string& path, Size size, double scale);
+/// An SVG rendered at the size in points it asks for (its width and height, else its
+/// viewBox) and `scale`; nothing, with a console line, when it cannot be read or sized.
+std::optional<Image> renderSvgAtItsSize(const std::string& path, double scale);
 
 }  // namespace kit

@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <array>
@@ -104,45 +103,13 @@ std::array<ScaledVariant, 3> variantsForScreenScale(double screenScale) {
   return {{{"", 1}, {"@2x", 2}, {"@3x", 3}}};
 }
 
-// The size in points an SVG asks for: its width and height, else its viewBox. Nothing
-// when the file cannot be read or gives neither.
-std::optional<Size> svgPointSize(const std::filesystem::path& path) {
-  GError* error = nullptr;
-  std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path.c_str()));
-  GObjectPtr<RsvgHandle> handle(
-      rsvg_handle_new_from_gfile_sync(file.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
-  if (!handle) {
-    console::log("image: cannot read " + path.string() + ": " +
-                 (error ? error->message : "unknown error"));
-    if (error) g_error_free(error);
-    return std::nullopt;
-  }
-  rsvg_handle_set_dpi(handle.get(), 72);  // one SVG pixel is one point
-  double width = 0, height = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) && width > 0 &&
-      height > 0) {
-    return Size{width, height};
-  }
-  gboolean hasViewBox = false;
-  RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle.get(), nullptr, nullptr, nullptr, nullptr,
-                                       &hasViewBox, &viewBox);
-  if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
-    return Size{viewBox.width, viewBox.height};
-  }
-  console::log("image: " + path.string() + " gives no size");
-  return std::nullopt;
-}
-
 // Vector artwork (icons, then pictures) drawn at the screen's scale, for names that
 // have no PNG.
 std::optional<Image> svgResource(const std::string& name) {
   for (const char* folder : {"icons", "images"}) {
     auto path = Bundle::main().path(folder, name, "svg");
     if (!path) continue;
-    auto size = svgPointSize(*path);
-    if (!size) return std::nullopt;
-    return renderSvg(path->string(), *size, Screen::main().scale());
+    return renderSvgAtItsSize(path->string(), Screen::main().scale());
   }
   return std::nullopt;
 }

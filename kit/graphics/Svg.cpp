@@ -27,33 +27,83 @@ void logFailure(const std::string& path, GError* error) {
 
 }  // namespace
 
-std::optional<Image> renderSvg(const std::string& path, Size size, double scale) {
+namespace {
+
+using HandlePtr = std::unique_ptr<RsvgHandle, GObjectUnref>;
+
+// Always a local path: the by-name loader would also take a URL and fetch it.
+HandlePtr openSvg(const std::string& path, GError** error) {
+  std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path.c_str()));
+  return HandlePtr(
+      rsvg_handle_new_from_gfile_sync(file.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, error));
+}
+
+// The size in points the SVG asks for: its width and height, else its viewBox.
+std::optional<Size> pointSize(RsvgHandle* handle) {
+  rsvg_handle_set_dpi(handle, 72);  // one SVG pixel is one point
+  double width = 0, height = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 &&
+      height > 0) {
+    return Size{width, height};
+  }
+  gboolean hasViewBox = false;
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
+                                       &viewBox);
+  if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
+    return Size{viewBox.width, viewBox.height};
+  }
+  return std::nullopt;
+}
+
+std::optional<Image> render(RsvgHandle* handle, const std::string& path, Size size, double scale) {
   double widthPx = std::round(size.width * scale);
   double heightPx = std::round(size.height * scale);
   if (!(widthPx >= 1 && heightPx >= 1 && widthPx <= kLargestSidePx && heightPx <= kLargestSidePx)) {
     console::log("svg: refused size for " + path);
     return std::nullopt;
   }
-  GError* error = nullptr;
-  // Always a local path: the by-name loader would also take a URL and fetch it.
-  std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path.c_str()));
-  std::unique_ptr<RsvgHandle, GObjectUnref> handle(
-      rsvg_handle_new_from_gfile_sync(file.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
-  if (!handle) {
-    logFailure(path, error);
-    return std::nullopt;
-  }
   auto surface = cairo_support::adoptSurface(pixel_memory::createImageSurface(
       CAIRO_FORMAT_ARGB32, static_cast<int>(widthPx), static_cast<int>(heightPx)));
   cairo_t* cr = cairo_create(surface.get());
   RsvgRectangle viewport{0, 0, widthPx, heightPx};
-  bool rendered = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
+  GError* error = nullptr;
+  bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
   cairo_destroy(cr);
   if (!rendered) {
     logFailure(path, error);
     return std::nullopt;
   }
   return Image::fromSurface(surface.get(), scale);
+}
+
+}  // namespace
+
+std::optional<Image> renderSvg(const std::string& path, Size size, double scale) {
+  GError* error = nullptr;
+  auto handle = openSvg(path, &error);
+  if (!handle) {
+    logFailure(path, error);
+    return std::nullopt;
+  }
+  return render(handle.get(), path, size, scale);
+}
+
+// Read once for both the size and the drawing: parsing is most of an icon's cost.
+std::optional<Image> renderSvgAtItsSize(const std::string& path, double scale) {
+  GError* error = nullptr;
+  auto handle = openSvg(path, &error);
+  if (!handle) {
+    console::log("image: cannot read " + path + ": " + (error ? error->message : "unknown error"));
+    if (error) g_error_free(error);
+    return std::nullopt;
+  }
+  auto size = pointSize(handle.get());
+  if (!size) {
+    console::log("image: " + path + " gives no size");
+    return std::nullopt;
+  }
+  return render(handle.get(), path, *size, scale);
 }
 
 }  // namespace kit

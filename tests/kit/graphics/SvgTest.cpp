@@ -47,4 +47,36 @@ TEST_F(SvgTest, MissingOrInvalidFilesGiveNothing) {
   EXPECT_FALSE(kit::renderSvg(good, {1e6, 1e6}, 3));
 }
 
+// Drawn at the size the file asks for: its width and height in points, else its viewBox;
+// a file giving neither, or that is not SVG, gives nothing.
+TEST_F(SvgTest, RendersAtItsOwnSizeFromWidthAndHeightElseTheViewBox) {
+  struct Case {
+    const char* name;
+    const char* content;
+    int expectedWidthPx, expectedHeightPx;  // 0: nothing
+  };
+  const Case cases[] = {
+      {"width and height", kHalfRed, 30, 30},
+      {"viewBox only",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 8"><rect width="20" height="4" fill="#ff0000"/></svg>)",
+       60, 24},
+      {"no size at all",
+       R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="5" height="5"/></svg>)", 0, 0},
+      {"not SVG", "<svg this is not xml", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = kit::renderSvgAtItsSize(write("icon.svg", c.content), 3);
+    if (c.expectedWidthPx == 0) {
+      EXPECT_FALSE(image.has_value());
+      continue;
+    }
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->widthPx(), c.expectedWidthPx);
+    EXPECT_EQ(image->heightPx(), c.expectedHeightPx);
+    EXPECT_EQ(image->pixel(c.expectedWidthPx / 2, 2), kRed);
+    EXPECT_EQ(image->pixel(c.expectedWidthPx / 2, c.expectedHeightPx - 2), kClear);
+  }
+}
+
 }  // namespace
