@@ -46,7 +46,8 @@ QBRingtoneAsset QBRingtone::current() {
 void QBRingtone::setupDefaults() {
   auto& store = kit::Preferences::standard();
   if (store.boolean(QBKeys::toneSetup)) return;
-  store.setBoolean(QBKeys::toneVibro, true);
-  store.setString(QBKeys::toneName, kDefaultName);
-  store.setBoolean(QBKeys::toneSetup, true);
+  // One write: the "done" flag can never be on disk without the defaults it stands for.
+  store.setObjects({{QBKeys::toneVibro, true},
+                    {QBKeys::toneName, std::string(kDefaultName)},
+                    {QBKeys::toneSetup, true}});
 }

@@ -154,12 +154,26 @@ void Preferences::setObject(const std::string& key, Value value) {
     return;
   }
   std::lock_guard lock(mutex_);
-  write(key, value);
+  write({{key, std::move(value)}});
+}
+
+void Preferences::setObjects(const std::vector<std::pair<std::string, Value>>& entries) {
+  Changes changes;
+  for (const auto& [key, value] : entries) {
+    if (!isStorable(value)) {
+      console::log("preferences: refusing to store a non-finite number under \"" + key + "\"");
+      continue;
+    }
+    changes.emplace_back(key, value);
+  }
+  if (changes.empty()) return;
+  std::lock_guard lock(mutex_);
+  write(changes);
 }
 
 void Preferences::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
-  write(key, std::nullopt);
+  write({{key, std::nullopt}});
 }
 
 bool Preferences::synchronize() {
@@ -202,17 +216,19 @@ json Preferences::readForUpdate() {
   return std::move(contents.values);
 }
 
-void Preferences::write(const std::string& key, const std::optional<Value>& value) {
+void Preferences::write(const Changes& changes) {
   std::error_code code;
   fsys::create_directories(file_.parent_path(), code);
   ExclusiveFileLock fileLock(lockFile());
   FileContents contents = readFile(file_);
   if (contents.problem) moveAside(file_, *contents.problem);
   json values = std::move(contents.values);
-  if (value) {
-    values[key] = toJson(*value);
-  } else {
-    values.erase(key);
+  for (const auto& [key, value] : changes) {
+    if (value) {
+      values[key] = toJson(*value);
+    } else {
+      values.erase(key);
+    }
   }
   // Invalid UTF-8 in a string is replaced rather than thrown about.
   const std::string text = values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -18,7 +18,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,9 @@ class Preferences {
   void setBoolean(const std::string& key, bool value) { setObject(key, value); }
   /// Stores an integer.
   void setInteger(const std::string& key, std::int64_t value) { setObject(key, value); }
+  /// Stores several values in one write: all of them land in the file together or, when
+  /// the write fails, none (each non-finite number is refused as by setObject).
+  void setObjects(const std::vector<std::pair<std::string, Value>>& entries);
   /// Removes `key` (nothing happens when it is absent).
   void remove(const std::string& key);
   /// Re-reads the file so that values written by another store are seen; true on success
@@ -79,7 +84,9 @@ class Preferences {
 
   void reloadIfChanged();
   bool load();
-  void write(const std::string& key, const std::optional<Value>& value);
+  using Changes = std::vector<std::pair<std::string, std::optional<Value>>>;
+  /// Applies `changes` (a value, or nothing to remove the key) to the file in one write.
+  void write(const Changes& changes);
   nlohmann::json readForUpdate();
   void retarget(std::filesystem::path file);
   std::filesystem::path lockFile() const;

@@ -212,6 +212,25 @@ TEST_F(PreferencesTest, NonFiniteNumbersAreRefused) {
   EXPECT_EQ(kit::console::captured().size(), 2u);
 }
 
+// Several values in one write: another store sees all of them at once, keys it wrote in
+// the meantime survive, and a non-finite number is left out with its console line.
+TEST_F(PreferencesTest, SeveralValuesLandInOneWrite) {
+  kit::Preferences first(file());
+  kit::Preferences second(file());
+  second.setString("name", "Alex");
+  first.setObjects({{"vibrate", true},
+                    {"tone", std::string("Opening")},
+                    {"volume", std::nan("")},
+                    {"setup", true}});
+  const json stored = onDisk();
+  EXPECT_EQ(stored,
+            (json{{"name", "Alex"}, {"vibrate", true}, {"tone", "Opening"}, {"setup", true}}));
+  EXPECT_EQ(second.string("tone"), "Opening");
+  EXPECT_EQ(kit::console::captured().size(), 1u);
+  EXPECT_EQ(entriesOf(folder()),
+            (std::vector<std::string>{"preferences.json", "preferences.json.lock"}));
+}
+
 TEST_F(PreferencesTest, StandardStoreFollowsTheDataFolder) {
   const auto savedRoot = kit::paths::overrideRoot();
   kit::Preferences& standard = kit::Preferences::standard();
