@@ -102,6 +102,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::str
 }
 
 std::optional<std::string> SdlBackend::create(const SdlOptions& options) {
+  // Every frame is drawn by Cairo in memory, so the window only needs the pixels copied
+  // in. SDL's default, an OpenGL renderer and an OpenGL-backed window surface, loads the
+  // GL driver stack (with Mesa, LLVM) first: about 200 ms before the first frame showed.
+  // The software renderer over the window system's own framebuffer starts at once. Only
+  // defaults: SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment win.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return std::string("cannot start the display: ") + SDL_GetError();
   }
