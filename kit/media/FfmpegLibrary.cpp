@@ -1,12 +1,10 @@
 #include "kit/media/FfmpegLibrary.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <future>
 #include <mutex>
-#include <utility>
 
+#include "kit/foundation/DynamicLibrary.h"
 #include "kit/media/FfmpegApi.h"
 
 extern "C" {
@@ -35,34 +33,15 @@ struct Loaded {
   std::string error;
 };
 
-struct Handles {
-  void* avutil = nullptr;
-  void* swresample = nullptr;
-  void* avcodec = nullptr;
-  void* avformat = nullptr;
-};
-
 Loaded loadLibraries() {
   Loaded loaded;
-  Handles handles;
-  // Never closed: FFmpeg keeps process-wide state, and decoders may live until exit.
-  for (auto [handle, soname] :
-       {std::pair{&handles.avutil, kAvutil}, std::pair{&handles.swresample, kSwresample},
-        std::pair{&handles.avcodec, kAvcodec}, std::pair{&handles.avformat, kAvformat}}) {
-    *handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!*handle) {
-      const char* reason = dlerror();
-      loaded.error =
-          std::string("cannot load ") + soname + (reason ? ": " + std::string(reason) : "");
-      return loaded;
-    }
-  }
-#define KIT_FFMPEG_RESOLVE(library, name)                                               \
-  loaded.api.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
-  if (!loaded.api.name) {                                                               \
-    loaded.error = std::string("FFmpeg has no ") + #name;                               \
-    return loaded;                                                                      \
-  }
+  auto avutil = DynamicLibrary::open(kAvutil, loaded.error);
+  auto swresample = avutil ? DynamicLibrary::open(kSwresample, loaded.error) : std::nullopt;
+  auto avcodec = swresample ? DynamicLibrary::open(kAvcodec, loaded.error) : std::nullopt;
+  auto avformat = avcodec ? DynamicLibrary::open(kAvformat, loaded.error) : std::nullopt;
+  if (!avformat) return loaded;
+#define KIT_FFMPEG_RESOLVE(library, name) \
+  if (!library->resolve(#name, loaded.api.name, loaded.error)) return loaded;
   KIT_FFMPEG_FUNCTIONS(KIT_FFMPEG_RESOLVE)
 #undef KIT_FFMPEG_RESOLVE
   loaded.complete = true;

@@ -1,0 +1,33 @@
+#pragma once
+// A system library opened while the program runs (dlopen) rather than linked: for large
+// libraries that only some paths need, so they cost nothing at start-up.
+
+#include <optional>
+#include <string>
+
+namespace kit {
+
+class DynamicLibrary {
+ public:
+  /// Opens `soname` (e.g. "libavcodec.so.59") from the system's library path with every
+  /// symbol bound at once. Never closed: the library's own state may outlive its users.
+  /// Nothing when it cannot be opened; `error` then says why.
+  static std::optional<DynamicLibrary> open(const std::string& soname, std::string& error);
+
+  /// Points `function` at the library's `name`; false, with `error` set, when it has none.
+  template <typename Function>
+  bool resolve(const char* name, Function*& function, std::string& error) const {
+    function = reinterpret_cast<Function*>(symbol(name));
+    if (!function) error = soname_ + " has no " + name;
+    return function != nullptr;
+  }
+
+ private:
+  DynamicLibrary(void* handle, std::string soname) : handle_(handle), soname_(std::move(soname)) {}
+  void* symbol(const char* name) const;
+
+  void* handle_;
+  std::string soname_;
+};
+
+}  // namespace kit
