@@ -103,8 +103,19 @@ std::array<ScaledVariant, 3> variantsForScreenScale(double screenScale) {
   return {{{"", 1}, {"@2x", 2}, {"@3x", 3}}};
 }
 
-// Vector artwork (icons, then pictures) drawn at the screen's scale, for names that
-// have no PNG.
+// A picture resource for one scale variant: pictures first, then icons drawn ahead of
+// time from their SVG (tools/render-icons.sh).
+std::optional<std::filesystem::path> pngResourcePath(std::string_view name,
+                                                     const ScaledVariant& variant) {
+  for (const char* folder : {"images", "icons"}) {
+    if (auto path = Bundle::main().path(folder, std::string(name) + variant.suffix, "png")) {
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
+// Vector artwork (icons, then pictures) drawn at the screen's scale.
 std::optional<Image> svgResource(const std::string& name) {
   for (const char* folder : {"icons", "images"}) {
     auto path = Bundle::main().path(folder, name, "svg");
@@ -167,17 +178,33 @@ std::optional<Image> Image::resource(std::string_view name) {
     console::log("image: refused resource name \"" + std::string(name) + "\": " + *refused);
     return std::nullopt;
   }
-  for (const auto& variant : variantsForScreenScale(Screen::main().scale())) {
-    auto path = Bundle::main().path("images", std::string(name) + variant.suffix, "png");
-    if (!path) continue;
-    auto image = fromFile(*path, variant.scale);
-    if (!image) return std::nullopt;
-    image->resourceName_ = std::string(name);
-    return image;
+  const double screenScale = Screen::main().scale();
+  const auto variants = variantsForScreenScale(screenScale);
+  // A picture made for this exact scale is the cheapest to load; then vector artwork,
+  // sharp at any scale; then the nearest other picture, resampled.
+  const bool exactFirst = variants.front().scale == screenScale;
+  if (exactFirst) {
+    if (auto path = pngResourcePath(name, variants.front())) {
+      return loadResource(*path, variants.front().scale, name);
+    }
   }
-  auto drawn = svgResource(std::string(name));
-  if (drawn) drawn->resourceName_ = std::string(name);
-  return drawn;
+  if (auto drawn = svgResource(std::string(name))) {
+    drawn->resourceName_ = std::string(name);
+    return drawn;
+  }
+  for (std::size_t i = exactFirst ? 1 : 0; i < variants.size(); ++i) {
+    if (auto path = pngResourcePath(name, variants[i])) {
+      return loadResource(*path, variants[i].scale, name);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Image> Image::loadResource(const std::filesystem::path& path, double scale,
+                                         std::string_view name) {
+  auto image = fromFile(path, scale);
+  if (image) image->resourceName_ = std::string(name);
+  return image;
 }
 
 Image Image::named(std::string_view name) {

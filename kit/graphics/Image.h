@@ -28,9 +28,10 @@ class Image {
   static std::optional<Image> fromBytes(std::span<const std::uint8_t> bytes, double scale = 1.0);
   /// A picture of `widthPx` x `heightPx` pixels filled with one premultiplied ARGB value.
   static Image filled(int widthPx, int heightPx, std::uint32_t argb, double scale = 1.0);
-  /// The application resource images/<name> (PNG, with @2x/@3x variants preferred at
-  /// higher screen scales), else icons/<name>.svg or images/<name>.svg drawn at the
-  /// screen's scale and the SVG's own size in points; nothing when the package lacks it.
+  /// The application resource <name>: a PNG made for the screen's scale (images/, then
+  /// icons/, with @2x/@3x suffixes) when there is one; else icons/<name>.svg or
+  /// images/<name>.svg drawn at the screen's scale and the SVG's own size in points; else
+  /// the nearest other PNG variant (a denser one first). Nothing when the package lacks it.
   static std::optional<Image> resource(std::string_view name);
   /// The application resource <name> as resource() finds it; a missing one is a packaging fault
   /// that stops the app.
@@ -62,6 +63,8 @@ class Image {
  private:
   Image(std::shared_ptr<cairo_surface_t> surface, double scale)
       : surface_(std::move(surface)), scale_(scale) {}
+  static std::optional<Image> loadResource(const std::filesystem::path& path, double scale,
+                                           std::string_view name);
 
   std::shared_ptr<cairo_surface_t> surface_;
   double scale_ = 1.0;
