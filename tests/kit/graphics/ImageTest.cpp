@@ -423,6 +423,33 @@ TEST_F(ImageResourceTest, DrawsSvgResourcesAtTheScreenScale) {
   EXPECT_FALSE(kit::Image::resource("ic_broken").has_value());
 }
 
+// An icon drawn ahead of time: its picture for the screen's exact scale is loaded (from
+// icons/); at a scale it has no picture for, the SVG is drawn rather than a picture
+// resampled.
+TEST_F(ImageResourceTest, IconPicturesForTheExactScaleWinOverTheirSvg) {
+  std::filesystem::create_directories(dir_.path() / "icons");
+  std::ofstream(dir_.path() / "icons" / "ic_star.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+         R"(<rect width="10" height="10" fill="#00ff00"/></svg>)";
+  writeFile(dir_.path() / "icons" / "ic_star@3x.png",
+            kit::Image::filled(30, 30, kOpaqueRed).encodePng());
+  struct Case {
+    double screenScale;
+    std::uint32_t colour;
+    double imageScale;
+  };
+  for (const auto& c :
+       {Case{3, kOpaqueRed, 3}, Case{2, kOpaqueGreen, 2}, Case{1, kOpaqueGreen, 1}}) {
+    SCOPED_TRACE(c.screenScale);
+    kit::Screen::main().configure({390, 844}, c.screenScale);
+    auto image = kit::Image::resource("ic_star");
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixel(5, 5), c.colour);
+    EXPECT_EQ(image->scale(), c.imageScale);
+    EXPECT_EQ(image->size(), (kit::Size{10, 10}));
+  }
+}
+
 TEST_F(ImageResourceTest, MissingOrUnsafeNamesGiveNothing) {
   std::filesystem::create_directories(dir_.path() / "secret");
   addPng("../secret/key.png", 10);
