@@ -1,7 +1,6 @@
 // Rendering SVG resources with librsvg at the pixel size a screen needs, so vector
 // artwork stays sharp at every scale.
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "kit/graphics/CairoSupport.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/PixelMemory.h"
+#include "kit/graphics/RsvgLibrary.h"
 
 namespace kit {
 
@@ -25,31 +25,37 @@ void logFailure(const std::string& path, GError* error) {
   if (error) g_error_free(error);
 }
 
-}  // namespace
-
-namespace {
-
 using HandlePtr = std::unique_ptr<RsvgHandle, GObjectUnref>;
+
+// Only reached after openSvg found the library.
+const RsvgApi& rsvg() {
+  return *RsvgLibrary::api();
+}
 
 // Always a local path: the by-name loader would also take a URL and fetch it.
 HandlePtr openSvg(const std::string& path, GError** error) {
+  if (!RsvgLibrary::api()) {
+    *error =
+        g_error_new_literal(G_FILE_ERROR, G_FILE_ERROR_NOENT, RsvgLibrary::loadError().c_str());
+    return nullptr;
+  }
   std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path.c_str()));
   return HandlePtr(
-      rsvg_handle_new_from_gfile_sync(file.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, error));
+      rsvg().rsvg_handle_new_from_gfile_sync(file.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, error));
 }
 
 // The size in points the SVG asks for: its width and height, else its viewBox.
 std::optional<Size> pointSize(RsvgHandle* handle) {
-  rsvg_handle_set_dpi(handle, 72);  // one SVG pixel is one point
+  rsvg().rsvg_handle_set_dpi(handle, 72);  // one SVG pixel is one point
   double width = 0, height = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 &&
+  if (rsvg().rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 &&
       height > 0) {
     return Size{width, height};
   }
   gboolean hasViewBox = false;
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
-                                       &viewBox);
+  rsvg().rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr,
+                                              &hasViewBox, &viewBox);
   if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
     return Size{viewBox.width, viewBox.height};
   }
@@ -68,7 +74,7 @@ std::optional<Image> render(RsvgHandle* handle, const std::string& path, Size si
   cairo_t* cr = cairo_create(surface.get());
   RsvgRectangle viewport{0, 0, widthPx, heightPx};
   GError* error = nullptr;
-  bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  bool rendered = rsvg().rsvg_handle_render_document(handle, cr, &viewport, &error);
   cairo_destroy(cr);
   if (!rendered) {
     logFailure(path, error);
