@@ -6,8 +6,10 @@
 //   past the 0.15 s cross-fade to the tab bar, and the frame drawn. Fonts, images and
 //   strings stay loaded between runs, as they would in a running desktop session.
 // - BM_QuiboProcessToFirstHomeFrame: the real program, `quibo --headless --script` with a
-//   script that moves 0.2 s on and writes a screenshot: loading the program and its
-//   libraries, reading the resources, launching, drawing and encoding the PNG.
+//   script that moves 0.2 s on and draws the frame (`frame`): loading the program and its
+//   libraries, reading the resources, launching, drawing, and the end of the run.
+// - BM_QuiboProcessToFirstHomeScreenshot: the same ending with `screenshot` instead, so
+//   the frame is also encoded as a 1170 x 2532 PNG and written.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,12 +81,14 @@ int runProgram(const std::vector<std::string>& arguments) {
   return WEXITSTATUS(status);
 }
 
-void BM_QuiboProcessToFirstHomeFrame(benchmark::State& state) {
+// The real program from exec to exit, with a script that ends by drawing the first home
+// frame, or by writing it to a PNG as well (`saveIt`).
+void runQuiboToFirstHomeFrame(benchmark::State& state, bool saveIt) {
   ScratchFolder scratch("quibo-startup");
   const auto script = scratch.path() / "first-frame.script";
   const auto screenshot = scratch.path() / "home.png";
-  std::ofstream(script) << "advance " << kPastTheFade << "\nscreenshot " << screenshot.string()
-                        << "\n";
+  std::ofstream(script) << "advance " << kPastTheFade << "\n"
+                        << (saveIt ? "screenshot " + screenshot.string() : "frame") << "\n";
   for (auto _ : state) {
     state.PauseTiming();
     auto data = std::make_unique<ScratchFolder>("quibo-startup");
@@ -92,7 +96,7 @@ void BM_QuiboProcessToFirstHomeFrame(benchmark::State& state) {
     const int status = runProgram({QUIBO_BINARY, "--headless", "--data-dir", data->path().string(),
                                    "--screen", "390x844@3", "--script", script.string()});
     state.PauseTiming();
-    if (status != 0 || !std::filesystem::exists(screenshot)) {
+    if (status != 0 || (saveIt && !std::filesystem::exists(screenshot))) {
       state.SkipWithError("quibo did not draw the home screen");
       break;
     }
@@ -101,7 +105,17 @@ void BM_QuiboProcessToFirstHomeFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_QuiboProcessToFirstHomeFrame(benchmark::State& state) {
+  runQuiboToFirstHomeFrame(state, false);
+}
 BENCHMARK(BM_QuiboProcessToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(10)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_QuiboProcessToFirstHomeScreenshot(benchmark::State& state) {
+  runQuiboToFirstHomeFrame(state, true);
+}
+BENCHMARK(BM_QuiboProcessToFirstHomeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(10)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

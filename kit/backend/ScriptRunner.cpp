@@ -149,6 +149,12 @@ void ScriptRunner::addBuiltIns() {
   addBuiltIn("screenshot", "PATH", [this](const ScriptCommand& command) {
     return backend_.screenshot(command.arguments[0]);
   });
+  // Draws the frame a display would show now and keeps it nowhere: start-up timing ends
+  // with the first drawn frame, without the cost of encoding it.
+  addBuiltIn("frame", "", [this](const ScriptCommand&) {
+    backend_.frame();
+    return std::optional<std::string>();
+  });
   addBuiltIn("tree", "PATH",
              [this](const ScriptCommand& command) { return writeTree(command.arguments[0]); });
   // What the user heard and felt, and what the console said, since start.

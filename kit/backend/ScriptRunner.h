@@ -9,6 +9,7 @@
 //   key NAME (return, backspace, delete, escape, tab, left, right, up, down, home, end,
 //             each also after shift+ and ctrl+; ctrl+ a letter)
 //   screenshot PATH              tree PATH            url URL          quit
+//   frame (draws the frame on screen now without saving it: for timing)
 //   log PATH                     defaults PATH (the preferences store as one JSON object)
 //   sound PATH (what the recording audio output played, as one 16-bit stereo WAV)
 //   wait-for NAME SECONDS (steps a frame at a time, each with up to a frame of real time

@@ -110,6 +110,7 @@ TEST_F(ScriptRunnerTest, BadLinesStopTheScriptWithTheirLineNumber) {
       {"tap-view \"card", "a quote is not closed"},
       {"quit now", "quit takes 0 arguments (quit), got 1"},
       {"screenshot", "screenshot takes 1 argument (screenshot PATH), got 0"},
+      {"frame now", "frame takes 0 arguments (frame), got 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
