@@ -10,6 +10,7 @@
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/ScaledImageCache.h"
+#include "kit/graphics/ShadowMaskCache.h"
 
 namespace {
 
@@ -138,5 +139,27 @@ void BM_CallScreenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CallScreenFrame)->Unit(benchmark::kMillisecond);
+
+// A home card's soft shadow seen for the first time (mask built, then composited): the
+// first frame pays this once per card size.
+void BM_CardShadowFirstFrame(benchmark::State& state) {
+  kit::Canvas canvas(kScreen, kScale);
+  const kit::Rect card = kit::Rect::make(10, 120, 370, 170);
+  for (auto _ : state) {
+    kit::ShadowMaskCache::shared().clear();
+    canvas.drawShadow(card, 12, kit::Color::black().withAlpha(0.3), {0, 2}, 6);
+  }
+}
+BENCHMARK(BM_CardShadowFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Encoding a whole frame as PNG (every screenshot a script writes).
+void BM_EncodeFramePng(benchmark::State& state) {
+  kit::Canvas canvas(kScreen, kScale);
+  canvas.drawImage(photo(), kScreenRect, kit::ContentMode::aspectFill);
+  drawLabels(canvas);
+  const kit::Image frame = canvas.snapshot();
+  for (auto _ : state) benchmark::DoNotOptimize(frame.encodePng());
+}
+BENCHMARK(BM_EncodeFramePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
