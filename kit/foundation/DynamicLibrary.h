@@ -30,4 +30,16 @@ class DynamicLibrary {
   std::string soname_;
 };
 
+/// A table of functions filled from run-time libraries: usable once `complete`, else
+/// `error` says what was missing.
+template <typename Api>
+struct LoadedApi {
+  Api api;
+  bool complete = false;
+  std::string error;
+
+  /// The table, or null while incomplete.
+  const Api* get() const { return complete ? &api : nullptr; }
+};
+
 }  // namespace kit

@@ -8,11 +8,7 @@ namespace {
 // librsvg 2's soname; its C interface has kept to it since 2.0.
 constexpr const char* kSoname = "librsvg-2.so.2";
 
-struct Loaded {
-  RsvgApi api;
-  bool complete = false;
-  std::string error;
-};
+using Loaded = LoadedApi<RsvgApi>;
 
 Loaded load() {
   Loaded loaded;
@@ -34,8 +30,7 @@ const Loaded& loadedLibrary() {
 }  // namespace
 
 const RsvgApi* RsvgLibrary::api() {
-  const Loaded& loaded = loadedLibrary();
-  return loaded.complete ? &loaded.api : nullptr;
+  return loadedLibrary().get();
 }
 
 std::string RsvgLibrary::loadError() {

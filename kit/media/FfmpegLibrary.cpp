@@ -27,11 +27,7 @@ constexpr const char* kSwresample = "libswresample.so." KIT_STRINGIFY(LIBSWRESAM
 constexpr const char* kAvcodec = "libavcodec.so." KIT_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* kAvformat = "libavformat.so." KIT_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 
-struct Loaded {
-  FfmpegApi api;
-  bool complete = false;
-  std::string error;
-};
+using Loaded = LoadedApi<FfmpegApi>;
 
 Loaded loadLibraries() {
   Loaded loaded;
@@ -72,8 +68,7 @@ std::future<void>& backgroundLoad() {
 }  // namespace
 
 const FfmpegApi* FfmpegLibrary::api() {
-  const Loaded& loaded = loadedLibraries();
-  return loaded.complete ? &loaded.api : nullptr;
+  return loadedLibraries().get();
 }
 
 std::string FfmpegLibrary::loadError() {
