@@ -7,6 +7,8 @@ function(quibo_target_settings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(QUIBO_ASAN)
+    # -O1 is the sanitizers' usual level: reports stay exact and the build is faster.
+    target_compile_options(${target} PRIVATE -O1)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
