@@ -400,7 +400,7 @@ void QBCallVC::showCallEndedWallpaper() {
         }
         if (auto label = annotation.lock()) label->setHidden(false);
       });
-  background_->setImage(QBBehavior::hangWallpaper());
+  background_->setImage(QBBehavior::hangWallpaper(kit::Screen::main().bounds().height()));
   setNeedsStatusBarAppearanceUpdate();
 
   // One tap flashes the hint at once, without waiting to see whether a second tap follows.

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "kit/ui/Screen.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 
@@ -32,13 +31,13 @@ kit::Image QBBehavior::callWallpaper() {
   return fallback;
 }
 
-kit::Image QBBehavior::hangWallpaper() {
+kit::Image QBBehavior::hangWallpaper(double screenHeight) {
   if (auto image = wallpaperFile("hang.png")) return *image;
-  return defaultHangWallpaper();
+  return defaultHangWallpaper(screenHeight);
 }
 
-kit::Image QBBehavior::defaultHangWallpaper() {
-  return kit::Image::named(defaultHangWallpaperName(kit::Screen::main().bounds().size.height));
+kit::Image QBBehavior::defaultHangWallpaper(double screenHeight) {
+  return kit::Image::named(defaultHangWallpaperName(screenHeight));
 }
 
 std::string QBBehavior::defaultHangWallpaperName(double height) {

@@ -12,10 +12,10 @@ class QBBehavior {
   static const std::string& shouldEndCallNotification();
   /// "call.png" when it exists and decodes, else the built-in "im_wallpaper_call".
   static kit::Image callWallpaper();
-  /// "hang.png" when it exists and decodes, else defaultHangWallpaper().
-  static kit::Image hangWallpaper();
-  /// The built-in call-ended picture made for the main screen's height.
-  static kit::Image defaultHangWallpaper();
+  /// "hang.png" when it exists and decodes, else defaultHangWallpaper(screenHeight).
+  static kit::Image hangWallpaper(double screenHeight);
+  /// The built-in call-ended picture made for a screen `screenHeight` points high.
+  static kit::Image defaultHangWallpaper(double screenHeight);
   /// The resource name of the built-in call-ended picture for a screen `height` points high.
   static std::string defaultHangWallpaperName(double height);
 };

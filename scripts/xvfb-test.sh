@@ -26,7 +26,11 @@ if [ -z "$display" ]; then
   exit 1
 fi
 
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: by default the server starts over whenever its last client disconnects. A
+# program that closes its window and opens another (one test after the other) would then
+# connect while the server is resetting, and SDL would find no display ("x11 not
+# available").
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT INT TERM
 

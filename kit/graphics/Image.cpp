@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -14,7 +15,6 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/PixelMemory.h"
 #include "kit/graphics/PngEncoder.h"
-#include "kit/ui/Screen.h"
 
 namespace kit {
 
@@ -30,10 +30,17 @@ std::shared_ptr<cairo_surface_t> adoptSurface(cairo_surface_t* surface) {
   return {surface, cairo_surface_destroy};
 }
 
+bool isUsableScale(double scale) {
+  return std::isfinite(scale) && scale > 0;
+}
+
 // A scale that cannot divide sizes (zero, negative, NaN) would poison every layout.
 double saneScale(double scale) {
-  return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+  return isUsableScale(scale) ? scale : 1.0;
 }
+
+// Decoders may look resources up off the main thread.
+std::atomic<double> currentResourceScale{3.0};
 
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
 // after a failed write, because an unclosed loader warns on the console when it is freed.
@@ -120,7 +127,7 @@ std::optional<Image> svgResource(const std::string& name) {
   for (const char* folder : {"icons", "images"}) {
     auto path = Bundle::main().path(folder, name, "svg");
     if (!path) continue;
-    return renderSvgAtItsSize(path->string(), Screen::main().scale());
+    return renderSvgAtItsSize(path->string(), Image::resourceScale());
   }
   return std::nullopt;
 }
@@ -178,7 +185,7 @@ std::optional<Image> Image::resource(std::string_view name) {
     console::log("image: refused resource name \"" + std::string(name) + "\": " + *refused);
     return std::nullopt;
   }
-  const double screenScale = Screen::main().scale();
+  const double screenScale = resourceScale();
   const auto variants = variantsForScreenScale(screenScale);
   // A picture made for this exact scale is the cheapest to load; then vector artwork,
   // sharp at any scale; then the nearest other picture, resampled.
@@ -205,6 +212,14 @@ std::optional<Image> Image::loadResource(const std::filesystem::path& path, doub
   auto image = fromFile(path, scale);
   if (image) image->resourceName_ = std::string(name);
   return image;
+}
+
+double Image::resourceScale() {
+  return currentResourceScale.load(std::memory_order_relaxed);
+}
+
+void Image::setResourceScale(double scale) {
+  if (isUsableScale(scale)) currentResourceScale.store(scale, std::memory_order_relaxed);
 }
 
 Image Image::named(std::string_view name) {

@@ -28,14 +28,19 @@ class Image {
   static std::optional<Image> fromBytes(std::span<const std::uint8_t> bytes, double scale = 1.0);
   /// A picture of `widthPx` x `heightPx` pixels filled with one premultiplied ARGB value.
   static Image filled(int widthPx, int heightPx, std::uint32_t argb, double scale = 1.0);
-  /// The application resource <name>: a PNG made for the screen's scale (images/, then
+  /// The application resource <name>: a PNG made for resourceScale() (images/, then
   /// icons/, with @2x/@3x suffixes) when there is one; else icons/<name>.svg or
-  /// images/<name>.svg drawn at the screen's scale and the SVG's own size in points; else
-  /// the nearest other PNG variant (a denser one first). Nothing when the package lacks it.
+  /// images/<name>.svg drawn at that scale and the SVG's own size in points; else the
+  /// nearest other PNG variant (a denser one first). Nothing when the package lacks it.
   static std::optional<Image> resource(std::string_view name);
   /// The application resource <name> as resource() finds it; a missing one is a packaging fault
   /// that stops the app.
   static Image named(std::string_view name);
+  /// The scale resources are looked up and drawn for: the screen's, which the screen
+  /// (kit/ui/Screen.h) hands down whenever it is configured; 3 until then.
+  static double resourceScale();
+  /// Sets the resource scale; an unusable one (zero, negative, NaN) leaves it as it was.
+  static void setResourceScale(double scale);
 
   /// Width in pixels.
   int widthPx() const;

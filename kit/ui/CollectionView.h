@@ -2,8 +2,9 @@
 // A scrolling grid of items laid out by a FlowLayout. As in the table view, the items come
 // from a data source and report to a delegate (both held weakly), only the visible items
 // have cells, and cells that scroll out are kept by reuse identifier for
-// dequeueReusableCell(). A tap on an item (touch up without a scroll) selects it and tells
-// the delegate; gesture recognizers on a cell see the touch first and may take it.
+// dequeueReusableCell() (CellScrollView). A tap on an item (touch up without a scroll)
+// selects it and tells the delegate; gesture recognizers on a cell see the touch first
+// and may take it.
 
 #include <functional>
 #include <map>
@@ -12,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/CellScrollView.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/FlowLayout.h"
 #include "kit/ui/IndexPath.h"
-#include "kit/ui/ScrollView.h"
 
 namespace kit {
 
@@ -42,10 +43,8 @@ class CollectionViewDelegate {
   virtual void didSelectItem(CollectionView& collectionView, const IndexPath& indexPath);
 };
 
-class CollectionView : public ScrollView {
+class CollectionView : public CellScrollView<CollectionViewCell> {
  public:
-  using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
-
   CollectionView();
   explicit CollectionView(const Rect& frame);
   ~CollectionView() override;
@@ -55,12 +54,6 @@ class CollectionView : public ScrollView {
   void setDelegate(std::weak_ptr<CollectionViewDelegate> delegate);
   /// The layout; change its spacing and insets, then reloadData().
   FlowLayout& layout() { return layout_; }
-
-  /// Registers how to make cells for `identifier` (replacing an earlier factory).
-  void registerCell(const std::string& identifier, CellFactory factory);
-  /// A recycled cell for `identifier`, or a new one from its factory; a plain cell (and one
-  /// console line) when nothing is registered under that identifier.
-  std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier);
 
   /// Asks the data source and the delegate for everything again.
   void reloadData();
@@ -74,37 +67,28 @@ class CollectionView : public ScrollView {
   /// Where a visible cell is.
   std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const;
   std::vector<IndexPath> indexPathsForVisibleItems() const;
-  std::optional<IndexPath> indexPathForSelectedItem() const { return selected_; }
-  void deselectItem(const IndexPath& indexPath);
+  std::optional<IndexPath> indexPathForSelectedItem() const { return selectedIndexPath(); }
+  void deselectItem(const IndexPath& indexPath) { CellScrollView::deselectItem(indexPath, false); }
 
   void layoutSubviews() override;
-  void touchesBegan(const Touch& touch) override;
-  void touchesMoved(const Touch& touch) override;
-  void touchesEnded(const Touch& touch) override;
-  void touchesCancelled(const Touch& touch) override;
 
  protected:
   void didScroll() override { setNeedsLayout(); }
+  std::shared_ptr<CollectionViewCell> makePlainCell(const std::string& identifier) const override;
+  /// Tells the delegate (didSelectItem).
+  void didTapItem(const IndexPath& indexPath) override;
 
  private:
   std::shared_ptr<CollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
   std::shared_ptr<CollectionViewDelegate> delegate() const { return delegate_.lock(); }
   void prepareLayout();
-  void recycle(const std::shared_ptr<CollectionViewCell>& cell);
   void updateVisibleCells();
-  std::optional<IndexPath> touchedItem(const Touch& touch) const;
-  void clearPress();
 
   std::weak_ptr<CollectionViewDataSource> dataSource_;
   std::weak_ptr<CollectionViewDelegate> delegate_;
   FlowLayout layout_;
   std::vector<int> counts_;
   double preparedWidth_ = -1;
-  std::map<std::string, CellFactory> factories_;
-  std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
-  std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-  std::optional<IndexPath> selected_;
-  std::optional<IndexPath> pressed_;
 };
 
 }  // namespace kit

@@ -24,54 +24,24 @@ void Label::setText(std::string text) {
   styleDidChange();
 }
 
-void Label::setFont(Font font) {
-  if (style_.font == font) return;
-  style_.font = font;
-  styleDidChange();
-}
-
-void Label::setTextColor(Color color) {
-  if (style_.color == color) return;
-  style_.color = color;
-  setNeedsDisplay();
-}
-
-void Label::setTextAlignment(TextAlignment alignment) {
-  if (style_.alignment == alignment) return;
-  style_.alignment = alignment;
-  setNeedsDisplay();
-}
-
 void Label::setNumberOfLines(int lines) {
-  lines = std::max(lines, 0);
-  if (style_.numberOfLines == lines) return;
-  style_.numberOfLines = lines;
-  styleDidChange();
+  changeStyle(&TextStyle::numberOfLines, std::max(lines, 0), TextStyleChange::size);
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
-  if (style_.adjustsFontSizeToFitWidth == adjusts) return;
-  style_.adjustsFontSizeToFitWidth = adjusts;
-  styleDidChange();
+  changeStyle(&TextStyle::adjustsFontSizeToFitWidth, adjusts, TextStyleChange::size);
 }
 
 void Label::setMinimumScaleFactor(double factor) {
-  factor = std::clamp(factor, 0.0, 1.0);
-  if (style_.minimumScaleFactor == factor) return;
-  style_.minimumScaleFactor = factor;
-  styleDidChange();
+  changeStyle(&TextStyle::minimumScaleFactor, std::clamp(factor, 0.0, 1.0), TextStyleChange::size);
 }
 
 void Label::setShadowColor(Color color) {
-  if (style_.shadowColor == color) return;
-  style_.shadowColor = color;
-  setNeedsDisplay();
+  changeStyle(&TextStyle::shadowColor, color, TextStyleChange::drawing);
 }
 
 void Label::setShadowOffset(Size offset) {
-  if (style_.shadowOffset == offset) return;
-  style_.shadowOffset = offset;
-  setNeedsDisplay();
+  changeStyle(&TextStyle::shadowOffset, offset, TextStyleChange::drawing);
 }
 
 void Label::setEmphasis(std::vector<TextEmphasis> emphasis) {
@@ -85,6 +55,14 @@ void Label::setTextStyle(const TextStyle& style) {
   style_ = style;
   style_.numberOfLines = std::max(style_.numberOfLines, 0);
   styleDidChange();
+}
+
+void Label::textStyleDidChange(TextStyleChange change) {
+  if (change == TextStyleChange::size) {
+    styleDidChange();
+  } else {
+    setNeedsDisplay();
+  }
 }
 
 void Label::styleDidChange() {

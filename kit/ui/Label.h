@@ -1,17 +1,19 @@
 #pragma once
-// A view that shows text: one style (font, colour, alignment, line count, shrink-to-fit,
-// shadow) and optionally one emphasised span drawn in another font. Labels take no
-// touches, so a tap on a caption reaches the view under it.
+// A view that shows text: one style (font, colour and alignment, shared with the text
+// field and text view through TextStyleProperties; line count, shrink-to-fit, shadow) and
+// optionally one emphasised span drawn in another font. Labels take no touches, so a tap
+// on a caption reaches the view under it.
 
 #include <string>
 #include <vector>
 
 #include "kit/graphics/TextStyle.h"
+#include "kit/ui/TextStyleProperties.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
-class Label : public View {
+class Label : public View, public TextStyleProperties {
  public:
   Label();
   explicit Label(const Rect& frame);
@@ -21,12 +23,6 @@ class Label : public View {
   /// The UTF-8 text.
   const std::string& text() const { return text_; }
   void setText(std::string text);
-  Font font() const { return style_.font; }
-  void setFont(Font font);
-  Color textColor() const { return style_.color; }
-  void setTextColor(Color color);
-  TextAlignment textAlignment() const { return style_.alignment; }
-  void setTextAlignment(TextAlignment alignment);
   /// Maximum number of lines (default 1; 0 means as many as the text needs).
   int numberOfLines() const { return style_.numberOfLines; }
   void setNumberOfLines(int lines);
@@ -52,11 +48,13 @@ class Label : public View {
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& bounds) override;
 
+ protected:
+  void textStyleDidChange(TextStyleChange change) override;
+
  private:
   void styleDidChange();
 
   std::string text_;
-  TextStyle style_;
   std::vector<TextEmphasis> emphasis_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "kit/graphics/Image.h"
+
 namespace kit {
 
 namespace {
@@ -81,6 +83,8 @@ std::optional<ScreenModel> Screen::parse(std::string_view spec) {
 void Screen::configure(Size size, double scale) {
   size_ = size;
   scale_ = scale;
+  // Pictures are looked up for the density of the screen the app draws on.
+  if (this == &main()) Image::setResourceScale(scale);
   auto model = modelForSize(size);
   safeAreaInsets_ = model ? model->safeAreaInsets : kHomeButtonInsets;
 }

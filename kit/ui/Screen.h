@@ -2,6 +2,8 @@
 // The device screen: its size in points, its scale (pixels per point) and the safe-area
 // insets its shape implies (status bar or notch at the top, home indicator at the bottom).
 // Phone sizes are chosen at start by name or as WxH; 390 x 844 at scale 3 by default.
+// The layers below ui never ask the screen: configure() hands its scale to image lookup
+// (Image::setResourceScale), and the model takes the height it needs as an argument.
 
 #include <optional>
 #include <string>
@@ -35,7 +37,8 @@ class Screen {
   /// True when the screen shows a home indicator (no home button).
   bool hasHomeIndicator() const { return safeAreaInsets_.bottom > 0; }
   /// Changes the size in points and the scale (at start, or in tests); the insets follow
-  /// the known phone of that size, else a plain 20-point status bar.
+  /// the known phone of that size, else a plain 20-point status bar. On the main screen,
+  /// resources are then looked up for the new scale.
   void configure(Size size, double scale);
   /// Configures a known model ("390x844", "se", ...) or any "WxH" / "WxH@S" size; returns
   /// the error text when `spec` is neither.

@@ -102,7 +102,8 @@ TableView::TableView(TableViewStyle style) : style_(style) {
   setUp();
 }
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+TableView::TableView(const Rect& frame, TableViewStyle style)
+    : CellScrollView(frame), style_(style) {
   setUp();
 }
 
@@ -139,7 +140,7 @@ void TableView::setEstimatedRowHeight(double height) {
 void TableView::setSeparatorColor(Color color) {
   if (color == separatorColor_) return;
   separatorColor_ = color;
-  for (auto& [indexPath, cell] : visible_) cell->setSeparatorColor(color);
+  for (auto& [indexPath, cell] : visibleCells()) cell->setSeparatorColor(color);
   setNeedsDisplay();
 }
 
@@ -162,32 +163,8 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 
 // --- cells
 
-void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
-}
-
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-  if (auto found = pool_.find(identifier); found != pool_.end() && !found->second.empty()) {
-    std::shared_ptr<TableViewCell> cell = std::move(found->second.back());
-    found->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto factory = factories_.find(identifier);
-  if (factory == factories_.end()) {
-    console::log("TableView: no cell registered as \"" + identifier + "\"; using a default cell");
-    factory =
-        factories_
-            .emplace(identifier,
-                     [identifier] {
-                       return make<TableViewCell>(TableViewCellStyle::defaultStyle, identifier);
-                     })
-            .first;
-  }
-  std::shared_ptr<TableViewCell> cell = factory->second ? factory->second() : nullptr;
-  if (!cell) cell = make<TableViewCell>(TableViewCellStyle::defaultStyle, identifier);
-  if (cell->reuseIdentifier().empty()) cell->setReuseIdentifier(identifier);
-  return cell;
+std::shared_ptr<TableViewCell> TableView::makePlainCell(const std::string& identifier) const {
+  return make<TableViewCell>(TableViewCellStyle::defaultStyle, identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath) {
@@ -206,33 +183,16 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath) {
   return cell;
 }
 
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
-  cell->removeFromSuperview();
-  // A cell without an identifier cannot be asked for again: it is simply let go.
-  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
-}
-
-void TableView::recycleAllCells() {
-  for (auto& [indexPath, cell] : visible_) recycle(cell);
-  visible_.clear();
-}
-
 TableViewCell* TableView::cellForRow(const IndexPath& indexPath) const {
-  auto found = visible_.find(indexPath);
-  return found == visible_.end() ? nullptr : found->second.get();
+  return visibleCell(indexPath);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
-  for (const auto& [indexPath, shown] : visible_) {
-    if (shown.get() == &cell) return indexPath;
-  }
-  return std::nullopt;
+  return indexPathOfVisibleCell(cell);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-  std::vector<IndexPath> paths;
-  for (const auto& [indexPath, cell] : visible_) paths.push_back(indexPath);
-  return paths;
+  return visibleIndexPaths();
 }
 
 Label* TableView::headerLabel(int section) const {
@@ -249,7 +209,7 @@ Label* TableView::footerLabel(int section) const {
 
 void TableView::reloadData() {
   clearPress();
-  selected_.reset();
+  forgetSelection();
   recycleAllCells();
   rebuildModel();
   setNeedsLayout();
@@ -303,18 +263,15 @@ void TableView::reloadRows(const std::vector<IndexPath>& indexPaths,
   }
   computePositions();
   for (const IndexPath& path : paths) {
-    auto found = visible_.find(path);
-    if (found == visible_.end()) continue;
-    std::shared_ptr<TableViewCell> old = std::move(found->second);
-    visible_.erase(found);
-    if (pressed_ == path) clearPress();
+    std::shared_ptr<TableViewCell> old = takeVisibleCell(path);
+    if (!old) continue;
     std::optional<Image> before;
     if (animation == TableViewRowAnimation::fade) {
       before = ViewRenderer::snapshot(*old, Screen::main().scale());
     }
     recycle(old);
     std::shared_ptr<TableViewCell> cell = makeCell(path);
-    visible_[path] = cell;
+    visibleCells()[path] = cell;
     if (measure(path, *cell)) computePositions();
     placeCell(path, *cell);
     if (auto del = delegate()) del->willDisplayCell(*this, *cell, path);
@@ -453,7 +410,7 @@ void TableView::layoutSubviews() {
   }
   // Measuring rows that came into view can move the rows after them: a few passes settle it.
   for (int pass = 0; pass < 4 && updateVisibleCells(); ++pass) computePositions();
-  for (auto& [indexPath, cell] : visible_) placeCell(indexPath, *cell);
+  for (auto& [indexPath, cell] : visibleCells()) placeCell(indexPath, *cell);
   updateTitleViews();
   placeTableViews();
 }
@@ -475,24 +432,16 @@ bool TableView::updateVisibleCells() {
       wanted.push_back({static_cast<int>(index), static_cast<int>(row)});
     }
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-      ++it;
-      continue;
-    }
-    if (pressed_ == it->first) clearPress();
-    recycle(it->second);
-    it = visible_.erase(it);
-  }
+  recycleCellsOutside(wanted);
   auto del = delegate();
   for (const IndexPath& path : wanted) {
-    if (visible_.contains(path)) continue;
+    if (visibleCells().contains(path)) continue;
     std::shared_ptr<TableViewCell> cell = makeCell(path);
-    visible_[path] = cell;
+    visibleCells()[path] = cell;
     if (del) del->willDisplayCell(*this, *cell, path);
   }
   bool changed = false;
-  for (auto& [path, cell] : visible_) changed = measure(path, *cell) || changed;
+  for (auto& [path, cell] : visibleCells()) changed = measure(path, *cell) || changed;
   return changed;
 }
 
@@ -519,7 +468,7 @@ void TableView::styleCell(const IndexPath& indexPath, TableViewCell& cell) {
   const bool last = indexPath.row == rows - 1;
   cell.setSeparatorHidden(last);
   cell.setSeparatorColor(separatorColor_);
-  cell.setSelected(selected_ == indexPath);
+  cell.setSelected(selectedIndexPath() == indexPath);
   if (style_ != TableViewStyle::grouped) return;
   performWithoutAnimation(
       [&] { cell.layer().setCornerRadius(first || last ? kGroupedCornerRadius : 0); });
@@ -629,64 +578,15 @@ void TableView::draw(Canvas& canvas, const Rect& bounds) {
 // --- selection
 
 void TableView::selectRow(const IndexPath& indexPath, bool animated) {
-  if (!isValid(indexPath)) return;
-  if (selected_ && *selected_ != indexPath) deselectRow(*selected_, false);
-  selected_ = indexPath;
-  if (TableViewCell* cell = cellForRow(indexPath)) cell->setSelected(true, animated);
+  if (isValid(indexPath)) selectItem(indexPath, animated);
 }
 
 void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
-  if (selected_ == indexPath) selected_.reset();
-  if (TableViewCell* cell = cellForRow(indexPath)) cell->setSelected(false, animated);
+  deselectItem(indexPath, animated);
 }
 
-// --- touches
-
-std::optional<IndexPath> TableView::touchedRow(const Touch& touch) const {
-  for (View* view = touch.view; view && view != this; view = view->superview()) {
-    if (view->superview() != this) continue;
-    if (const auto* cell = dynamic_cast<const TableViewCell*>(view)) return indexPathForCell(*cell);
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-void TableView::clearPress() {
-  if (!pressed_) return;
-  if (TableViewCell* cell = cellForRow(*pressed_)) cell->setHighlighted(false);
-  pressed_.reset();
-}
-
-void TableView::touchesBegan(const Touch& touch) {
-  clearPress();
-  if (!allowsSelection_ || isScrolling()) return;
-  pressed_ = touchedRow(touch);
-  if (pressed_) {
-    if (TableViewCell* cell = cellForRow(*pressed_)) cell->setHighlighted(true);
-  }
-}
-
-void TableView::touchesMoved(const Touch& touch) {
-  if (!pressed_) return;
-  TableViewCell* cell = cellForRow(*pressed_);
-  if (!cell || !cell->bounds().contains(touch.locationIn(*cell))) clearPress();
-}
-
-void TableView::touchesEnded(const Touch& touch) {
-  if (!pressed_) return;
-  const IndexPath path = *pressed_;
-  TableViewCell* cell = cellForRow(path);
-  const bool inside = cell && cell->bounds().contains(touch.locationIn(*cell));
-  clearPress();
-  if (!inside) return;
-  selectRow(path, false);
-  auto protector = weak_from_this().lock();  // the delegate may release the table
-  if (auto del = delegate()) del->didSelectRow(*this, path);
-}
-
-void TableView::touchesCancelled(const Touch& touch) {
-  (void)touch;
-  clearPress();
+void TableView::didTapItem(const IndexPath& indexPath) {
+  if (auto del = delegate()) del->didSelectRow(*this, indexPath);
 }
 
 }  // namespace kit

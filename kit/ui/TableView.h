@@ -3,10 +3,11 @@
 //
 // The rows come from a data source and report to a delegate, both held weakly (a
 // controller implements the interfaces and passes itself). Only the visible rows have
-// cells: a row that scrolls out gives its cell back to a pool by reuse identifier, and
-// dequeueReusableCell() hands it out again (or makes one with the factory registered for
-// that identifier). reloadRows() rebuilds just the named rows and cross-dissolves them;
-// every other cell stays the same object.
+// cells, reused as in the collection view (CellScrollView: a row that scrolls out gives
+// its cell back to a pool by reuse identifier, and dequeueReusableCell() hands it out
+// again or makes one with the factory registered for that identifier). reloadRows()
+// rebuilds just the named rows and cross-dissolves them; every other cell stays the same
+// object.
 //
 // Row heights are fixed (rowHeight, or the delegate's heightForRow) or automatic
 // (kAutomaticDimension: the cell's sizeThatFits at the row's width, measured when the row
@@ -27,9 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/CellScrollView.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/ScrollView.h"
 #include "kit/ui/TableViewCell.h"
 
 namespace kit {
@@ -67,7 +68,7 @@ class TableViewDelegate {
 enum class TableViewStyle { plain, grouped };
 enum class TableViewRowAnimation { none, fade };
 
-class TableView : public ScrollView {
+class TableView : public CellScrollView<TableViewCell> {
  public:
   /// A row height that asks the cell (sizeThatFits at the row's width).
   static constexpr double kAutomaticDimension = -1;
@@ -77,8 +78,6 @@ class TableView : public ScrollView {
   static constexpr double kGroupedCornerRadius = 10;
   /// How long a reloaded row cross-dissolves.
   static constexpr double kReloadFadeDuration = 0.3;
-
-  using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
 
   explicit TableView(TableViewStyle style = TableViewStyle::plain);
   TableView(const Rect& frame, TableViewStyle style);
@@ -102,13 +101,6 @@ class TableView : public ScrollView {
   void setTableHeaderView(std::shared_ptr<View> view);
   /// A view below the last section; an empty one removes the plain style's filler lines.
   void setTableFooterView(std::shared_ptr<View> view);
-
-  // cells
-  /// Registers how to make cells for `identifier` (replacing an earlier factory).
-  void registerCell(const std::string& identifier, CellFactory factory);
-  /// A recycled cell for `identifier`, or a new one from its factory; a plain default cell
-  /// (and one console line) when nothing is registered under that identifier.
-  std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
 
   // content
   /// Asks the data source for everything again; the visible rows get new cells.
@@ -137,20 +129,21 @@ class TableView : public ScrollView {
   Label* footerLabel(int section) const;
 
   // selection
-  std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  std::optional<IndexPath> indexPathForSelectedRow() const { return selectedIndexPath(); }
   void selectRow(const IndexPath& indexPath, bool animated);
   /// Clears the selection of the row, fading its highlight out when animated.
   void deselectRow(const IndexPath& indexPath, bool animated);
 
   void layoutSubviews() override;
   void draw(Canvas& canvas, const Rect& bounds) override;
-  void touchesBegan(const Touch& touch) override;
-  void touchesMoved(const Touch& touch) override;
-  void touchesEnded(const Touch& touch) override;
-  void touchesCancelled(const Touch& touch) override;
 
  protected:
   void didScroll() override { setNeedsLayout(); }
+  /// A default-style cell.
+  std::shared_ptr<TableViewCell> makePlainCell(const std::string& identifier) const override;
+  bool allowsPressing() const override { return allowsSelection_; }
+  /// Tells the delegate (didSelectRow).
+  void didTapItem(const IndexPath& indexPath) override;
 
  private:
   struct Section {
@@ -183,8 +176,6 @@ class TableView : public ScrollView {
 
   // cells
   std::shared_ptr<TableViewCell> makeCell(const IndexPath& indexPath);
-  void recycle(const std::shared_ptr<TableViewCell>& cell);
-  void recycleAllCells();
   /// Shows cells for exactly the visible rows; true when a measured height changed.
   bool updateVisibleCells();
   /// Measures an automatic row's cell; true when its height changed.
@@ -195,11 +186,6 @@ class TableView : public ScrollView {
   void placeTitleView(std::map<int, std::shared_ptr<Label>>& views, int section, bool header,
                       const std::optional<std::string>& text, const Rect& area);
   void placeTableViews();
-
-  // touches
-  /// The visible cell the touch began in (through its content), if any.
-  std::optional<IndexPath> touchedRow(const Touch& touch) const;
-  void clearPress();
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -212,13 +198,8 @@ class TableView : public ScrollView {
   std::shared_ptr<View> tableFooterView_;
   std::vector<Section> sections_;
   double laidOutWidth_ = -1;
-  std::map<std::string, CellFactory> factories_;
-  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-  std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
   std::map<int, std::shared_ptr<Label>> headerViews_;
   std::map<int, std::shared_ptr<Label>> footerViews_;
-  std::optional<IndexPath> selected_;
-  std::optional<IndexPath> pressed_;
 };
 
 }  // namespace kit

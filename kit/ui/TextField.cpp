@@ -11,7 +11,6 @@ namespace kit {
 
 namespace {
 
-constexpr double kCaretWidth = 2;
 constexpr double kBorderPadding = 7;  // text inset inside a rounded border
 constexpr double kClearButtonSize = 19;
 constexpr double kClearButtonArea = 28;  // the right-hand strip the clear button takes
@@ -31,13 +30,6 @@ Rect logicalExtents(PangoLayout* layout) {
                     toPoints(logical.height));
 }
 
-// The x of the caret at byte `index` of the layout (layout coordinates).
-Rect cursorRect(PangoLayout* layout, std::size_t index) {
-  PangoRectangle strong;
-  pango_layout_get_cursor_pos(layout, static_cast<int>(index), &strong, nullptr);
-  return Rect::make(toPoints(strong.x), toPoints(strong.y), 0, toPoints(strong.height));
-}
-
 void setSource(cairo_t* cr, const Color& color) {
   cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
 }
@@ -53,22 +45,26 @@ std::string withoutLineBreaks(std::string text) {
   return out;
 }
 
+// Never cut with an ellipsis: the field scrolls instead.
+TextStyle fieldTextStyle() {
+  TextStyle style;
+  style.numberOfLines = 0;
+  return style;
+}
+
 }  // namespace
 
 TextField::TextField() : TextField(Rect::make(0, 0, 200, 34)) {}
 
-TextField::TextField(const Rect& frame) : Control(frame) {
-  style_.numberOfLines = 0;  // never cut with an ellipsis: the field scrolls instead
-}
+TextField::TextField(const Rect& frame)
+    : Control(frame), EditableText(fieldTextStyle(), AutocapitalizationType::none) {}
 
 TextField::~TextField() = default;
 
 // --- content and look
 
 void TextField::setText(std::string text) {
-  if (text == editing_.text() && !editing_.hasMarkedText()) return;
-  editing_.setText(text);
-  caretDidChange();
+  if (replaceText(text)) caretDidChange();
 }
 
 void TextField::setPlaceholder(std::string placeholder) {
@@ -77,22 +73,8 @@ void TextField::setPlaceholder(std::string placeholder) {
   setNeedsDisplay();
 }
 
-void TextField::setFont(Font font) {
-  if (style_.font == font) return;
-  style_.font = font;
-  scrollCaretIntoView();
-  setNeedsDisplay();
-}
-
-void TextField::setTextColor(Color color) {
-  if (style_.color == color) return;
-  style_.color = color;
-  setNeedsDisplay();
-}
-
-void TextField::setTextAlignment(TextAlignment alignment) {
-  if (style_.alignment == alignment) return;
-  style_.alignment = alignment;
+void TextField::textStyleDidChange(TextStyleChange change) {
+  if (change == TextStyleChange::size) scrollCaretIntoView();
   setNeedsDisplay();
 }
 
@@ -110,74 +92,25 @@ void TextField::setClearButtonMode(TextFieldViewMode mode) {
   setNeedsDisplay();
 }
 
-void TextField::setSelectedRange(TextRange range) {
-  editing_.setSelectedRange(range);
-  caretDidChange();
-}
+// --- what the shared editing leaves to the field
 
-// --- responder
-
-bool TextField::keyPressed(const std::string& keyName) {
-  auto protector = weak_from_this().lock();  // a delegate may close the field's screen
-  // While composing, keys belong to the input method.
-  if (editing_.hasMarkedText()) return true;
-  if (keyName == "return") {
-    handleReturn();
-    return true;
+void TextField::moveCaretVertically(int lines, SelectionMode mode) {
+  if (lines < 0) {
+    editing_.moveToStart(mode);
+  } else {
+    editing_.moveToEnd(mode);
   }
-  if (keyName == "up" || keyName == "shift+up" || keyName == "down" || keyName == "shift+down") {
-    const auto mode = keyName.starts_with("shift+") ? SelectionMode::extend : SelectionMode::move;
-    keyName.ends_with("up") ? editing_.moveToStart(mode) : editing_.moveToEnd(mode);
-    caretDidChange();
-    return true;
-  }
-  const bool used = editing_.performKey(keyName, [this](const TextChange& change) {
-    return proposeChange({change.range, withoutLineBreaks(change.replacement)});
-  });
-  if (used) caretDidChange();
-  return used;
 }
 
-void TextField::insertText(const std::string& utf8) {
-  auto protector = weak_from_this().lock();
-  editing_.unmarkText();  // the committed text takes the composition's place
-  const std::string typed = TextEditing::autocapitalize(
-      editing_.text(), editing_.selectedRange().location, utf8, autocapitalization_);
-  proposeInsertion(typed);
-  caretDidChange();
+std::string TextField::insertable(std::string replacement) const {
+  return withoutLineBreaks(std::move(replacement));
 }
 
-void TextField::setMarkedText(const std::string& text) {
-  if (text.empty()) {
-    unmarkText();
-    return;
-  }
-  editing_.setMarkedText(text);
-  caretDidChange();
-}
-
-void TextField::unmarkText() {
-  if (!editing_.hasMarkedText()) return;
-  editing_.unmarkText();
-  caretDidChange();
-}
-
-Rect TextField::caretRectInWindow() const {
-  const Rect caret = caretRect();
-  const Point origin = convertToWindow(caret.origin);
-  return {origin, caret.size};
-}
-
-void TextField::didBecomeFirstResponder() {
-  caretOn_ = true;
-  restartBlinking();
-  setNeedsDisplay();
+void TextField::editingDidBegin() {
   if (auto callback = didBeginEditing) callback(*this);
 }
 
-void TextField::didResignFirstResponder() {
-  blinkTimer_.invalidate();
-  setNeedsDisplay();
+void TextField::editingDidEnd() {
   if (auto callback = didEndEditing) callback(*this);
 }
 
@@ -192,42 +125,18 @@ void TextField::boundsDidChange(const Rect& oldBounds) {
 
 // --- edits
 
-bool TextField::proposeChange(const TextChange& change) {
-  if (auto ask = shouldChangeCharacters; ask && !ask(*this, change.range, change.replacement)) {
-    return false;
-  }
-  editing_.apply(change);
-  caretDidChange();
-  sendActions(ControlEvent::editingChanged);  // last: a handler may close the screen
-  return true;
+bool TextField::textShouldChange(const TextChange& change) {
+  auto ask = shouldChangeCharacters;
+  return !ask || ask(*this, change.range, change.replacement);
 }
 
-bool TextField::proposeInsertion(std::string replacement) {
-  return proposeChange({editing_.selectedRange(), withoutLineBreaks(std::move(replacement))});
+void TextField::textDidChange() {
+  sendActions(ControlEvent::editingChanged);
 }
 
-void TextField::handleReturn() {
+void TextField::returnKeyPressed() {
   if (auto ask = shouldReturn; ask && !ask(*this)) return;
   if (auto callback = returnPressed) callback(*this);
-}
-
-void TextField::caretDidChange() {
-  caretOn_ = true;
-  if (isFirstResponder()) restartBlinking();
-  scrollCaretIntoView();
-  setNeedsDisplay();
-}
-
-void TextField::restartBlinking() {
-  // The timer dies with the field, so it never outlives `this`.
-  blinkTimer_ = Timer::repeating(kCaretBlinkInterval, [this] {
-    caretOn_ = !caretOn_;
-    setNeedsDisplay();
-  });
-}
-
-bool TextField::isCaretVisible() const {
-  return isFirstResponder() && caretOn_ && !editing_.hasSelection();
 }
 
 // --- geometry
@@ -287,10 +196,8 @@ Point TextField::layoutOrigin(PangoLayout* layout) const {
 
 Rect TextField::caretRect() const {
   auto layout = displayLayout();
-  const Point origin = layoutOrigin(layout->pangoLayout());
-  const Rect cursor = cursorRect(layout->pangoLayout(), editing_.displayCaret());
-  return Rect::make(origin.x + cursor.minX() - kCaretWidth / 2, origin.y + cursor.minY(),
-                    kCaretWidth, cursor.height());
+  return caretRectIn(layout->pangoLayout(), layoutOrigin(layout->pangoLayout()),
+                     editing_.displayCaret());
 }
 
 void TextField::scrollCaretIntoView() {

@@ -7,13 +7,10 @@
 #include <utility>
 
 #include "kit/graphics/TextLayout.h"
-#include "kit/ui/TextField.h"
 
 namespace kit {
 
 namespace {
-
-constexpr double kCaretWidth = 2;
 
 double toPoints(int pangoUnits) {
   return static_cast<double>(pangoUnits) / PANGO_SCALE;
@@ -23,24 +20,24 @@ int toPango(double points) {
   return static_cast<int>(std::lround(points * PANGO_SCALE));
 }
 
-Rect cursorRect(PangoLayout* layout, std::size_t index) {
-  PangoRectangle strong;
-  pango_layout_get_cursor_pos(layout, static_cast<int>(index), &strong, nullptr);
-  return Rect::make(toPoints(strong.x), toPoints(strong.y), 0, toPoints(strong.height));
-}
-
 // The byte offset of `index` moved on by `trailing` characters.
 std::size_t advanceCharacters(const std::string& text, int index, int trailing) {
   const char* start = text.c_str();
   return static_cast<std::size_t>(g_utf8_offset_to_pointer(start + index, trailing) - start);
 }
 
+TextStyle viewTextStyle() {
+  TextStyle style;
+  style.numberOfLines = 0;
+  return style;
+}
+
 }  // namespace
 
 TextView::TextView() : TextView(Rect::make(0, 0, 320, 200)) {}
 
-TextView::TextView(const Rect& frame) : View(frame) {
-  style_.numberOfLines = 0;
+TextView::TextView(const Rect& frame)
+    : View(frame), EditableText(viewTextStyle(), AutocapitalizationType::sentences) {
   setClipsToBounds(true);
   setBackgroundColor(Color::whiteColor());
 }
@@ -50,28 +47,13 @@ TextView::~TextView() = default;
 // --- content and look
 
 void TextView::setText(std::string text) {
-  if (text == editing_.text() && !editing_.hasMarkedText()) return;
-  editing_.setText(text);
+  if (!replaceText(text)) return;
   offsetY_ = std::min(offsetY_, maxOffset());
   caretDidChange();
 }
 
-void TextView::setFont(Font font) {
-  if (style_.font == font) return;
-  style_.font = font;
-  offsetY_ = std::min(offsetY_, maxOffset());
-  setNeedsDisplay();
-}
-
-void TextView::setTextColor(Color color) {
-  if (style_.color == color) return;
-  style_.color = color;
-  setNeedsDisplay();
-}
-
-void TextView::setTextAlignment(TextAlignment alignment) {
-  if (style_.alignment == alignment) return;
-  style_.alignment = alignment;
+void TextView::textStyleDidChange(TextStyleChange change) {
+  if (change == TextStyleChange::size) offsetY_ = std::min(offsetY_, maxOffset());
   setNeedsDisplay();
 }
 
@@ -87,11 +69,6 @@ void TextView::setEditable(bool editable) {
   editable_ = editable;
   if (!editable_) resignFirstResponder();
   setNeedsDisplay();
-}
-
-void TextView::setSelectedRange(TextRange range) {
-  editing_.setSelectedRange(range);
-  caretDidChange();
 }
 
 // --- geometry and scrolling
@@ -124,11 +101,7 @@ void TextView::setContentOffset(Point offset) {
 }
 
 Rect TextView::caretRect() const {
-  auto layout = displayLayout();
-  const Point origin = layoutOrigin();
-  const Rect cursor = cursorRect(layout->pangoLayout(), editing_.displayCaret());
-  return Rect::make(origin.x + cursor.minX() - kCaretWidth / 2, origin.y + cursor.minY(),
-                    kCaretWidth, cursor.height());
+  return caretRectIn(displayLayout()->pangoLayout(), layoutOrigin(), editing_.displayCaret());
 }
 
 void TextView::scrollCaretIntoView() {
@@ -155,70 +128,26 @@ void TextView::boundsDidChange(const Rect& oldBounds) {
   offsetY_ = std::min(offsetY_, maxOffset());
 }
 
-// --- responder
+// --- what the shared editing leaves to the text view
 
-bool TextView::keyPressed(const std::string& keyName) {
-  if (!editable_) return false;
-  auto protector = weak_from_this().lock();   // a delegate may close the view's screen
-  if (editing_.hasMarkedText()) return true;  // the input method owns the keys
-  if (keyName == "return") {
-    proposeChange({editing_.selectedRange(), "\n"});
-    return true;
-  }
-  const bool extend = keyName.starts_with("shift+");
-  const std::string_view key = std::string_view(keyName).substr(extend ? 6 : 0);
-  if (key == "up" || key == "down") {
-    moveVertically(key == "up" ? -1 : 1, extend ? SelectionMode::extend : SelectionMode::move);
-    caretDidChange();
-    return true;
-  }
-  const bool used = editing_.performKey(
-      keyName, [this](const TextChange& change) { return proposeChange(change); });
-  if (used) caretDidChange();
-  return used;
+bool TextView::textShouldChange(const TextChange& change) {
+  auto ask = shouldChangeText;
+  return !ask || ask(*this, change.range, change.replacement);
 }
 
-void TextView::insertText(const std::string& utf8) {
-  if (!editable_) return;
-  auto protector = weak_from_this().lock();
-  editing_.unmarkText();
-  proposeChange({editing_.selectedRange(),
-                 TextEditing::autocapitalize(editing_.text(), editing_.selectedRange().location,
-                                             utf8, autocapitalization_)});
-  caretDidChange();
+void TextView::textDidChange() {
+  if (auto callback = didChange) callback(*this);
 }
 
-void TextView::setMarkedText(const std::string& text) {
-  if (text.empty()) {
-    unmarkText();
-    return;
-  }
-  editing_.setMarkedText(text);
-  caretDidChange();
+void TextView::returnKeyPressed() {
+  proposeChange({editing_.selectedRange(), "\n"});
 }
 
-void TextView::unmarkText() {
-  if (!editing_.hasMarkedText()) return;
-  editing_.unmarkText();
-  caretDidChange();
-}
-
-Rect TextView::caretRectInWindow() const {
-  const Rect caret = caretRect();
-  return {convertToWindow(caret.origin), caret.size};
-}
-
-void TextView::didBecomeFirstResponder() {
-  caretOn_ = true;
-  restartBlinking();
-  scrollCaretIntoView();
-  setNeedsDisplay();
+void TextView::editingDidBegin() {
   if (auto callback = didBeginEditing) callback(*this);
 }
 
-void TextView::didResignFirstResponder() {
-  blinkTimer_.invalidate();
-  setNeedsDisplay();
+void TextView::editingDidEnd() {
   if (auto callback = didEndEditing) callback(*this);
 }
 
@@ -226,17 +155,7 @@ void TextView::didMoveToWindow() {
   responderWindowDidChange();
 }
 
-bool TextView::proposeChange(const TextChange& change) {
-  if (auto ask = shouldChangeText; ask && !ask(*this, change.range, change.replacement)) {
-    return false;
-  }
-  editing_.apply(change);
-  caretDidChange();
-  if (auto callback = didChange) callback(*this);  // last: it may close the screen
-  return true;
-}
-
-void TextView::moveVertically(int lines, SelectionMode mode) {
+void TextView::moveCaretVertically(int lines, SelectionMode mode) {
   auto layout = displayLayout();
   PangoLayout* pango = layout->pangoLayout();
   int line = 0, x = 0;
@@ -253,25 +172,6 @@ void TextView::moveVertically(int lines, SelectionMode mode) {
   int index = 0, trailing = 0;
   pango_layout_line_x_to_index(pango_layout_get_line_readonly(pango, target), x, &index, &trailing);
   editing_.moveTo(advanceCharacters(editing_.text(), index, trailing), mode);
-}
-
-void TextView::caretDidChange() {
-  caretOn_ = true;
-  if (isFirstResponder()) restartBlinking();
-  scrollCaretIntoView();
-  setNeedsDisplay();
-}
-
-void TextView::restartBlinking() {
-  // The timer dies with the view, so it never outlives `this`.
-  blinkTimer_ = Timer::repeating(TextField::kCaretBlinkInterval, [this] {
-    caretOn_ = !caretOn_;
-    setNeedsDisplay();
-  });
-}
-
-bool TextView::isCaretVisible() const {
-  return isFirstResponder() && caretOn_ && !editing_.hasSelection();
 }
 
 // --- touches: a drag scrolls, a tap focuses and places the caret

@@ -1,8 +1,8 @@
 #pragma once
 // A multi-line text, editable or read-only, that scrolls vertically: a finger dragged
 // more than a few points moves the content (clamped to its ends); a tap on an editable
-// text view gives it the keyboard focus and puts the caret there. Editing works as in
-// the text field (TextEditing: graphemes, selection, clipboard, marked text), with
+// text view gives it the keyboard focus and puts the caret there. Editing is the text
+// field's (EditableText: graphemes, selection, clipboard, marked text, caret), with
 // return inserting a line break and up/down moving between laid-out lines; the view
 // scrolls to keep the caret in sight.
 
@@ -10,10 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/foundation/Timer.h"
-#include "kit/graphics/TextStyle.h"
-#include "kit/ui/Responder.h"
-#include "kit/ui/TextEditing.h"
+#include "kit/ui/EditableText.h"
 #include "kit/ui/View.h"
 
 typedef struct _PangoLayout PangoLayout;
@@ -22,7 +19,7 @@ namespace kit {
 
 class TextLayout;
 
-class TextView : public View, public Responder {
+class TextView : public View, public EditableText {
  public:
   TextView();
   explicit TextView(const Rect& frame);
@@ -40,27 +37,16 @@ class TextView : public View, public Responder {
   std::function<void(TextView&)> didBeginEditing;
   std::function<void(TextView&)> didEndEditing;
 
-  const std::string& text() const { return editing_.text(); }
   /// Replaces the text (no delegate call); the caret goes to the end.
   void setText(std::string text);
-  Font font() const { return style_.font; }
-  void setFont(Font font);
-  Color textColor() const { return style_.color; }
-  void setTextColor(Color color);
-  TextAlignment textAlignment() const { return style_.alignment; }
-  void setTextAlignment(TextAlignment alignment);
+  // font, colour and alignment: TextStyleProperties
   /// Space between the bounds and the text (content inset).
   EdgeInsets textContainerInset() const { return inset_; }
   void setTextContainerInset(EdgeInsets inset);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable);
-  AutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-  void setAutocapitalizationType(AutocapitalizationType type) { autocapitalization_ = type; }
 
-  // selection and scrolling
-  TextRange selectedRange() const { return editing_.selectedRange(); }
-  void setSelectedRange(TextRange range);
-  const std::string& markedText() const { return editing_.markedText(); }
+  // scrolling (selection and the caret: EditableText)
   /// The laid-out text plus the insets.
   Size contentSize() const;
   /// How far the content is scrolled (y only).
@@ -68,16 +54,9 @@ class TextView : public View, public Responder {
   /// Scrolls to `offset` (clamped to the content).
   void setContentOffset(Point offset);
   /// The caret's rectangle in the view's coordinates (scrolling included).
-  Rect caretRect() const;
-  bool isCaretVisible() const;
+  Rect caretRect() const override;
 
-  // Responder
   bool canBecomeFirstResponder() const override { return editable_; }
-  bool keyPressed(const std::string& keyName) override;
-  void insertText(const std::string& utf8) override;
-  void setMarkedText(const std::string& text) override;
-  void unmarkText() override;
-  Rect caretRectInWindow() const override;
 
   void touchesBegan(const Touch& touch) override;
   void touchesMoved(const Touch& touch) override;
@@ -87,18 +66,24 @@ class TextView : public View, public Responder {
 
  protected:
   View& responderView() override { return *this; }
-  void didBecomeFirstResponder() override;
-  void didResignFirstResponder() override;
   void didMoveToWindow() override;
   void boundsDidChange(const Rect& oldBounds) override;
+  void textStyleDidChange(TextStyleChange change) override;
+
+  // EditableText
+  bool acceptsEdits() const override { return editable_; }
+  bool textShouldChange(const TextChange& change) override;
+  void textDidChange() override;
+  /// Inserts a line break.
+  void returnKeyPressed() override;
+  /// Moves the caret one laid-out line up (-1) or down (+1).
+  void moveCaretVertically(int lines, SelectionMode mode) override;
+  /// Only while focused.
+  void scrollCaretIntoView() override;
+  void editingDidBegin() override;
+  void editingDidEnd() override;
 
  private:
-  bool proposeChange(const TextChange& change);
-  /// Moves the caret one laid-out line up (-1) or down (+1).
-  void moveVertically(int lines, SelectionMode mode);
-  void caretDidChange();
-  void restartBlinking();
-  void scrollCaretIntoView();
   double maxOffset() const;
   std::shared_ptr<const TextLayout> displayLayout() const;
   /// The layout's origin in view coordinates.
@@ -108,14 +93,9 @@ class TextView : public View, public Responder {
   void fillRange(Canvas& canvas, PangoLayout* layout, TextRange range, Color color,
                  bool underline) const;
 
-  TextEditing editing_;
-  TextStyle style_;
   EdgeInsets inset_{8, 5, 8, 5};
   bool editable_ = true;
-  AutocapitalizationType autocapitalization_ = AutocapitalizationType::sentences;
   double offsetY_ = 0;
-  bool caretOn_ = true;
-  Timer blinkTimer_;
   // the finger's drag
   Point touchStart_;
   double offsetAtTouchStart_ = 0;

@@ -280,7 +280,8 @@ TEST_F(QBCallVCTest, TheCallEndedWallpaperFlashesTheHintOnOneTapAndLeavesOnTwo) 
 
   auto& background = named<kit::ImageView>("background");
   ASSERT_TRUE(background.image());
-  EXPECT_EQ(background.image()->resourceName(), QBBehavior::hangWallpaper().resourceName());
+  EXPECT_EQ(background.image()->resourceName(),
+            QBBehavior::hangWallpaper(kit::Screen::main().bounds().height()).resourceName());
   for (const auto& subview : screen_->view().subviews()) {
     if (subview->name() == "background" || subview->name() == "labelAnnotation") continue;
     EXPECT_TRUE(subview->isHidden()) << subview->name();

@@ -1,6 +1,6 @@
 #pragma once
 // Every model test starts from a fresh install: an empty data folder, a new preferences
-// store, English strings, a 390 x 844 screen and the system date.
+// store, English strings, pictures for a scale-3 screen and the system date.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
-#include "kit/ui/Screen.h"
+#include "kit/graphics/Image.h"
 #include "tests/support/TempDir.h"
 
 class ModelTest : public testing::Test {
@@ -23,7 +23,7 @@ class ModelTest : public testing::Test {
     kit::paths::setOverrideRoot(dataRoot_.path());
     kit::Preferences::resetStandard();
     kit::Strings::main().load("en");
-    kit::Screen::main().configure({390, 844}, 3);
+    kit::Image::setResourceScale(3);
     kit::date::setOverride(std::nullopt);
     kit::console::clearCaptured();
   }

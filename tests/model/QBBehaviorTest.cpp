@@ -21,8 +21,7 @@ TEST_F(BehaviorTest, DefaultHangWallpaperByExactScreenHeight) {
       {667.5, "im_wallpapaer_hang_x"},
   };
   for (const auto& c : cases) {
-    kit::Screen::main().configure({375, c.height}, 3);
-    EXPECT_EQ(QBBehavior::defaultHangWallpaper().resourceName(), c.name) << c.height;
+    EXPECT_EQ(QBBehavior::defaultHangWallpaper(c.height).resourceName(), c.name) << c.height;
   }
 }
 
@@ -31,21 +30,21 @@ TEST_F(BehaviorTest, WallpapersPreferReadableUserFiles) {
   // No wallpaper chosen is the usual case: the built-in pictures, without a word.
   kit::console::clearCaptured();
   EXPECT_EQ(QBBehavior::callWallpaper().resourceName(), "im_wallpaper_call");
-  EXPECT_EQ(QBBehavior::hangWallpaper().resourceName(), "im_wallpapaer_hang_x");
+  EXPECT_EQ(QBBehavior::hangWallpaper(844).resourceName(), "im_wallpapaer_hang_x");
   EXPECT_TRUE(kit::console::captured().empty());
 
   // A file that is there but broken falls back too, and says so.
   writeFile(folder + "/call.png", "garbage");
   writeFile(folder + "/hang.png", "garbage");
   EXPECT_EQ(QBBehavior::callWallpaper().resourceName(), "im_wallpaper_call");
-  EXPECT_EQ(QBBehavior::hangWallpaper().resourceName(), "im_wallpapaer_hang_x");
+  EXPECT_EQ(QBBehavior::hangWallpaper(844).resourceName(), "im_wallpapaer_hang_x");
   EXPECT_EQ(kit::console::captured().size(), 2u);
 
   auto png = kit::Image::filled(2, 2, 0xFF00FF00).encodePng();
   ICFileManager::shared().saveFile(png, "call.png", folder);
   ICFileManager::shared().saveFile(png, "hang.png", folder);
   EXPECT_EQ(QBBehavior::callWallpaper().widthPx(), 2);
-  EXPECT_EQ(QBBehavior::hangWallpaper().widthPx(), 2);
+  EXPECT_EQ(QBBehavior::hangWallpaper(844).widthPx(), 2);
 }
 
 TEST_F(BehaviorTest, EndCallNotificationName) {

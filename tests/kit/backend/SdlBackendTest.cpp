@@ -26,8 +26,9 @@ constexpr const char* kTitle = "Quibo SDL click test";
 TEST(SdlBackendTest, OpensARealWindowAndAnswersAClick) {
   if (!underPrivateXServer()) GTEST_SKIP() << kNeedsPrivateXServer;
   kit::Screen::main().configure({375, 667}, 2);
-  auto backend = kit::SdlBackend::open({kTitle, false});
-  ASSERT_TRUE(backend);
+  std::string error;
+  auto backend = kit::SdlBackend::open({kTitle, false}, &error);
+  ASSERT_TRUE(backend) << error;
 
   std::optional<kit::Point> tappedAt;
   auto content = kit::make<kit::View>();
@@ -90,8 +91,9 @@ void sendText(kit::SdlBackend& backend, Uint32 type, const std::string& text) {
 TEST(SdlBackendTest, WiresKeysTextInputCompositionAndTheClipboard) {
   if (!underPrivateXServer()) GTEST_SKIP() << kNeedsPrivateXServer;
   kit::Screen::main().configure({375, 667}, 2);
-  auto backend = kit::SdlBackend::open({kTitle, false});
-  ASSERT_TRUE(backend);
+  std::string error;
+  auto backend = kit::SdlBackend::open({kTitle, false}, &error);
+  ASSERT_TRUE(backend) << error;
   auto content = kit::make<kit::View>();
   auto field = kit::make<kit::TextField>(kit::Rect::make(20, 100, 300, 40));
   content->addSubview(field);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,6 @@
 #include "BuildInfo.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Console.h"
-#include "kit/ui/Screen.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -336,7 +336,7 @@ class ImageResourceTest : public testing::Test {
                                   build_info::kBuild);
     if (!savedResourcesVariable_.empty())
       setenv("QUIBO_RESOURCES", savedResourcesVariable_.c_str(), 1);
-    kit::Screen::main().configure(savedScreen_.size, savedScale_);
+    kit::Image::setResourceScale(savedScale_);
   }
   void addPng(const std::string& name, int sidePx) {
     writeFile(dir_.path() / "images" / name,
@@ -345,8 +345,7 @@ class ImageResourceTest : public testing::Test {
 
   test_support::TempDir dir_;
   std::string savedResourcesVariable_;
-  kit::Rect savedScreen_ = kit::Screen::main().bounds();
-  double savedScale_ = kit::Screen::main().scale();
+  double savedScale_ = kit::Image::resourceScale();
 };
 
 TEST_F(ImageResourceTest, PrefersTheVariantForTheScreenScale) {
@@ -362,7 +361,7 @@ TEST_F(ImageResourceTest, PrefersTheVariantForTheScreenScale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screenScale));
-    kit::Screen::main().configure({390, 844}, c.screenScale);
+    kit::Image::setResourceScale(c.screenScale);
     auto image = kit::Image::resource(c.name);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->widthPx(), c.expectedWidthPx);
@@ -408,13 +407,13 @@ TEST_F(ImageResourceTest, DrawsSvgResourcesAtTheScreenScale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screenScale));
-    kit::Screen::main().configure({390, 844}, c.screenScale);
+    kit::Image::setResourceScale(c.screenScale);
     auto image = kit::Image::resource(c.name);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), c.points);
     EXPECT_EQ(image->resourceName(), c.name);
   }
-  kit::Screen::main().configure({390, 844}, 3);
+  kit::Image::setResourceScale(3);
   auto drawn = kit::Image::resource("im_drawn");
   ASSERT_TRUE(drawn.has_value());
   EXPECT_EQ(drawn->widthPx(), 72);
@@ -441,13 +440,22 @@ TEST_F(ImageResourceTest, IconPicturesForTheExactScaleWinOverTheirSvg) {
   for (const auto& c :
        {Case{3, kOpaqueRed, 3}, Case{2, kOpaqueGreen, 2}, Case{1, kOpaqueGreen, 1}}) {
     SCOPED_TRACE(c.screenScale);
-    kit::Screen::main().configure({390, 844}, c.screenScale);
+    kit::Image::setResourceScale(c.screenScale);
     auto image = kit::Image::resource("ic_star");
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixel(5, 5), c.colour);
     EXPECT_EQ(image->scale(), c.imageScale);
     EXPECT_EQ(image->size(), (kit::Size{10, 10}));
   }
+}
+
+TEST_F(ImageResourceTest, AnUnusableResourceScaleIsIgnored) {
+  kit::Image::setResourceScale(2);
+  for (double unusable : {0.0, -3.0, std::nan("")}) {
+    kit::Image::setResourceScale(unusable);
+    EXPECT_EQ(kit::Image::resourceScale(), 2) << unusable;
+  }
+  EXPECT_EQ(kit::Image::resource("button")->scale(), 2);
 }
 
 TEST_F(ImageResourceTest, MissingOrUnsafeNamesGiveNothing) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "kit/foundation/Date.h"
+#include "kit/graphics/Image.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -337,6 +338,17 @@ TEST(ScreenTest, ConfiguringBySizeFollowsTheKnownPhone) {
   screen.configure({414, 896}, 3);
   EXPECT_TRUE(screen.hasHomeIndicator());
   EXPECT_EQ(screen.safeAreaInsets().bottom, 34);
+}
+
+// Image lookup sits below ui and never asks the screen: the main screen tells it its scale.
+TEST(ScreenTest, TheMainScreenHandsItsScaleToImageLookup) {
+  kit::Screen other;
+  other.configure({375, 667}, 2);
+  EXPECT_EQ(kit::Image::resourceScale(), kit::Screen::main().scale()) << "only the main screen";
+  kit::Screen::main().configure({375, 667}, 2);
+  EXPECT_EQ(kit::Image::resourceScale(), 2);
+  kit::Screen::main().configure({390, 844}, 3);
+  EXPECT_EQ(kit::Image::resourceScale(), 3);
 }
 
 }  // namespace
