@@ -14,6 +14,10 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  # fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
+  # the monkey run checks that the preferences still parse
+  jq
   # screenshots of the real window in its end-to-end test (xwd)
   x11-apps
   # the desktop entry's install test (validator, MIME cache, xdg-open through gio)

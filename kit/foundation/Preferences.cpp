@@ -50,11 +50,41 @@ struct FileContents {
   std::optional<std::string> problem;  // set when the file is corrupt or unreadable
 };
 
+// Settings are one flat object; anything nested deeper than this is not ours. Copying and
+// writing a JSON value recurse once per level, so a file of a million "[" would overflow
+// the stack at the next change if it were taken.
+constexpr int kMaxNesting = 64;
+
+// Whether `text` opens more than kMaxNesting arrays or objects inside one another
+// (brackets inside strings do not count).
+bool nestedTooDeeply(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 FileContents readFile(const fsys::path& file) {
   std::error_code code;
   if (!fsys::exists(fsys::symlink_status(file, code))) return {};
   auto text = fs::readText(file);
   if (!text) return {json::object(), "cannot be read"};
+  if (nestedTooDeeply(*text)) return {json::object(), "is nested too deeply"};
   json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return {json::object(), "is not valid JSON"};
   if (!parsed.is_object()) return {json::object(), "does not hold a JSON object"};

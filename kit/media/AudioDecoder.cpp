@@ -27,6 +27,15 @@ const FfmpegApi& ffmpeg() {
 // the decoder thread, small enough that memory does not grow with the file.
 constexpr std::size_t kBufferedFrames = kOutputSampleRate / 2;
 constexpr int kIoBufferSize = 64 * 1024;
+// Input rates the resampler is asked to convert. Real sounds stay well inside; a header
+// claiming a billion samples a second made the resampler build a filter for a minute and
+// hundreds of megabytes, and one a second would make a few bytes into minutes of sound.
+constexpr int kMinInputRate = 1000;
+constexpr int kMaxInputRate = 768000;
+
+bool isPlayableRate(int rate) {
+  return rate >= kMinInputRate && rate <= kMaxInputRate;
+}
 
 std::string quotedName(const std::filesystem::path& path) {
   return "\u201c" + path.filename().string() + "\u201d";
@@ -255,6 +264,11 @@ std::optional<std::string> AudioDecoder::openCodec() {
     result = ffmpeg().avcodec_open2(codec_.get(), decoder, nullptr);
   }
   if (result < 0) return ffmpegError(result);
+  // 0 means the container does not say; the decoded frames are checked then.
+  if (codec_->sample_rate != 0 && !isPlayableRate(codec_->sample_rate)) {
+    return "The operation couldn\u2019t be completed. (Unsupported sample rate " +
+           std::to_string(codec_->sample_rate) + " Hz)";
+  }
   if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
     duration_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
   } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
@@ -348,6 +362,7 @@ bool AudioDecoder::configureResampler(const AVFrame* frame) {
       frame->ch_layout.nb_channels == resamplerChannels_) {
     return true;
   }
+  if (!isPlayableRate(frame->sample_rate)) return false;
   AVChannelLayout input{};
   if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
     ffmpeg().av_channel_layout_default(&input, frame->ch_layout.nb_channels);

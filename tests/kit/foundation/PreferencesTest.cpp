@@ -137,7 +137,10 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFile) {
 }
 
 TEST_F(PreferencesTest, CorruptFileIsMovedAsideWithOneConsoleLine) {
-  for (const std::string text : {"{\"name\": \"cut", "[1, 2]", "\"just text\"", ""}) {
+  // The last one is valid JSON, but copying or writing it would overflow the stack.
+  const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text : {std::string("{\"name\": \"cut"), std::string("[1, 2]"),
+                                  std::string("\"just text\""), std::string(), deep}) {
     fsys::remove_all(folder());
     kit::console::clearCaptured();
     writeRaw(text);

@@ -135,6 +135,14 @@ TEST_F(AudioDecoderTest, UnplayableInputGivesTheErrorText) {
       {"corrupt bytes", AudioDecoder::openData({0x00, 0x01, 0x02, 0x03, 0xff, 0xfe}, "m4a"),
        invalid},
       {"no bytes", AudioDecoder::openData({}, std::nullopt), invalid},
+      // A few bytes claiming a billion samples a second once kept the resampler busy for a
+      // minute; one a second would have been hours of output.
+      {"a rate of a billion", AudioDecoder::openData(
+           test_sounds::wavBytes({.seconds = 1e-6, .sampleRate = 1'000'000'000}), "wav"),
+       "The operation couldn\u2019t be completed. (Unsupported sample rate 1000000000 Hz)"},
+      {"a rate of one", AudioDecoder::openData(
+           test_sounds::wavBytes({.seconds = 100, .sampleRate = 1}), "wav"),
+       "The operation couldn\u2019t be completed. (Unsupported sample rate 1 Hz)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

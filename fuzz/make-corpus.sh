@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Writes the fuzz targets' seed corpora (fuzz/corpus/<target>/): small valid inputs made
+# here, from which libFuzzer mutates. The committed seeds came from this script; run it
+# again only to change them (needs ffmpeg).
+set -euo pipefail
+cd "$(dirname "$0")/corpus"
+
+seed() {  # seed TARGET NAME TEXT
+  mkdir -p "$1"
+  printf '%b' "$3" >"$1/$2"
+}
+
+seed fuzz_url_command schedule 'zquibo3://call?schedule=10'
+seed fuzz_url_command negative 'zquibo3://call?schedule=-5'
+seed fuzz_url_command nested 'zquibo3://x?a=b?schedule=a=7'
+seed fuzz_url_command other-scheme 'https://example.org/?schedule=3'
+seed fuzz_url_command options '--headless\0--screen\0375x667@2\0--data-dir=/tmp/q\0zquibo3://call?schedule=1'
+seed fuzz_url_command help '--script\0s.txt\0--fullscreen\0--help'
+
+seed fuzz_strings entries '"Cancel" = "Cancel";\n"minutes" = "%d minutes";\n"minutes.one" = "%d minute";\n'
+seed fuzz_strings escapes '/* a comment */\n"quote" = "say \\"hi\\"\\n\\t\\u00e9\\uD83D\\uDE00";\n// line\n"pct" = "100%% of %@";\n'
+seed fuzz_strings malformed '"no semicolon" = "x"\n"next" = "y";\n"open" = "unterminated\n/* open comment'
+
+seed fuzz_preferences typical '{\n  "app_launched": true,\n  "delay": 10,\n  "ratio": 0.5,\n  "name": "Mom"\n}\n'
+seed fuzz_preferences empty-object '{}'
+seed fuzz_preferences wrong-types '{"a": [1, 2], "b": {"c": null}, "d": 18446744073709551615, "e": -1e308}'
+seed fuzz_preferences array '[true]'
+seed fuzz_preferences cut-short '{"name": "Mo'
+
+mkdir -p fuzz_image fuzz_audio
+quiet=(-hide_banner -loglevel error -y)
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 fuzz_image/rgb.png
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 -pix_fmt rgba fuzz_image/rgba.png
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 -pix_fmt pal8 fuzz_image/palette.png
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 -pix_fmt gray fuzz_image/gray.png
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=16x8 -frames:v 1 -q:v 20 fuzz_image/photo.jpg
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 fuzz_image/picture.gif
+ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 fuzz_image/picture.bmp
+
+# fuzz_audio reads its first byte as the file type hint (index into its table).
+sound() {  # sound NAME HINT-INDEX FFMPEG-OUTPUT-OPTIONS...
+  local name=$1 hint=$2
+  shift 2
+  local out
+  out=$(mktemp --suffix=".${name##*.}")
+  ffmpeg "${quiet[@]}" -f lavfi -i "sine=frequency=440:duration=0.05:sample_rate=8000" "$@" "$out"
+  { printf "\\x$(printf '%02x' "$hint")"; cat "$out"; } >"fuzz_audio/$name"
+  rm -f "$out"
+}
+sound tone.m4a 1 -c:a aac -b:a 16k -f mp4
+sound tone.mp3 2 -c:a libmp3lame -b:a 8k
+sound tone.wav 3 -c:a pcm_s16le
+sound tone.ogg 4 -c:a libvorbis
+sound tone.flac 5 -c:a flac
+sound tone.opus 0 -c:a libopus -b:a 6k -ar 8000 -f ogg
