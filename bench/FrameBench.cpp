@@ -1,7 +1,7 @@
 // The cost of producing one frame of a call-like screen at 1170 x 2532 pixels (390 x 844
 // points at scale 3): a full-screen picture, a blur view over it, ten labels and three
-// buttons. A changed screen pays for a full frame; an unchanged one must cost almost
-// nothing, since the window then draws nothing at all.
+// buttons. A whole frame (a new screen), a frame after one label changed (only its area is
+// drawn again), and an unchanged screen, which must cost almost nothing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -84,6 +84,7 @@ struct CallLikeScreen {
 void BM_FullFrame(benchmark::State& state) {
   CallLikeScreen screen;
   for (auto _ : state) {
+    screen.window->setNeedsDisplay();  // all of it, as for a new screen
     screen.window->render(screen.canvas);
     benchmark::ClobberMemory();
   }
@@ -92,7 +93,7 @@ void BM_FullFrame(benchmark::State& state) {
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FrameAfterALabelChange(benchmark::State& state) {
-  // A call timer ticking: one label changes, the whole frame is drawn again.
+  // A call timer ticking: one label changes, and only its area is drawn again.
   CallLikeScreen screen;
   int second = 0;
   for (auto _ : state) {
@@ -109,5 +110,16 @@ void BM_RenderIfNeededWhenIdle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderIfNeededWhenIdle)->Unit(benchmark::kNanosecond);
+
+void BM_FrameWithNothingChanged(benchmark::State& state) {
+  // A frame asked for while nothing visible changed (an animation in its delay): the
+  // damage tracker walks the tree, finds nothing and nothing is drawn.
+  CallLikeScreen screen;
+  for (auto _ : state) {
+    screen.window->render(screen.canvas);
+    benchmark::DoNotOptimize(screen.window->lastDamage().size());
+  }
+}
+BENCHMARK(BM_FrameWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

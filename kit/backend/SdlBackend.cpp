@@ -12,6 +12,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/KeyNames.h"
 #include "kit/ui/Responder.h"
@@ -137,6 +138,12 @@ std::optional<std::string> SdlBackend::create(const SdlOptions& options) {
   if (!sdlWindow_) return std::string("cannot open a window: ") + SDL_GetError();
   renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
   if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
+  // The software renderer draws straight into the window's surface, which keeps its pixels
+  // from one present to the next: a frame then copies only what it drew again. Other
+  // renderers leave the back buffer undefined after a present, so they copy everything.
+  SDL_RendererInfo info;
+  keepsWindowPixels_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
 
   window_ = std::make_unique<Window>();
   updateGeometry();
@@ -235,9 +242,23 @@ double SdlBackend::nextWait(double maxWait) const {
   if (window_->needsDisplay() || needsPresent_) {
     // Pace animation frames; the first one goes at once.
     const double sinceFrame = RunLoop::main().now() - lastFrameTime_;
-    wait = std::min(wait, std::max(0.0, 1 / kFrameRate - sinceFrame));
+    wait = std::min(wait, std::max(0.0, frameInterval() - sinceFrame));
   }
   return std::max(0.0, wait);
+}
+
+double SdlBackend::frameInterval() {
+  const double rate = animationFrameRate();
+  return 1 / (rate > 0 ? std::min(rate, kFrameRate) : kFrameRate);
+}
+
+bool SdlBackend::frameDue() const {
+  if (needsPresent_) return true;
+  if (!window_->needsDisplay()) return false;
+  // A frame drawn less than a frame interval ago (both ends of a turn of the loop) is
+  // not followed by another one yet; a little early counts, timers are not exact.
+  const double sinceFrame = RunLoop::main().now() - lastFrameTime_;
+  return sinceFrame >= frameInterval() * kEarlyFrameShare;
 }
 
 // --- events
@@ -380,19 +401,41 @@ void SdlBackend::updateGeometry() {
 }
 
 void SdlBackend::presentIfNeeded() {
+  if (!frameDue()) return;
   const bool drew = window_->renderIfNeeded(*canvas_);
   if (!drew && !needsPresent_) return;
   if (drew && !uploadFrame()) return;
+  if (drew && window_->lastDamage().empty() && !needsPresent_) {
+    lastFrameTime_ = RunLoop::main().now();  // nothing changed on screen: nothing to show
+    return;
+  }
+  if (needsPresent_ || !keepsWindowPixels_) {
+    copyWholeFrame();
+  } else {
+    copyDamage();
+  }
+  SDL_RenderPresent(renderer_);
+  needsPresent_ = false;
+  lastFrameTime_ = RunLoop::main().now();
+  ++framesPresented_;
+}
+
+void SdlBackend::copyWholeFrame() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int width = 0, height = 0;
   SDL_QueryTexture(texture_, nullptr, nullptr, &width, &height);
   const SDL_Rect target{static_cast<int>(offsetX_), static_cast<int>(offsetY_), width, height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  needsPresent_ = false;
-  lastFrameTime_ = RunLoop::main().now();
-  ++framesPresented_;
+}
+
+void SdlBackend::copyDamage() {
+  for (const PixelRect& rect : window_->lastDamage()) {
+    const SDL_Rect source{rect.x, rect.y, rect.width, rect.height};
+    const SDL_Rect target{rect.x + static_cast<int>(offsetX_), rect.y + static_cast<int>(offsetY_),
+                          rect.width, rect.height};
+    SDL_RenderCopy(renderer_, texture_, &source, &target);
+  }
 }
 
 bool SdlBackend::uploadFrame() {
@@ -406,10 +449,17 @@ bool SdlBackend::uploadFrame() {
   int textureWidth = 0, textureHeight = 0;
   SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth, &textureHeight);
   const int stride = cairo_image_surface_get_stride(surface);
-  const int rows = std::min(textureHeight, cairo_image_surface_get_height(surface));
-  const int columns = std::min(textureWidth, cairo_image_surface_get_width(surface));
-  const SDL_Rect area{0, 0, columns, rows};
-  return SDL_UpdateTexture(texture_, &area, pixels, stride) == 0;
+  const PixelRect frame{0, 0, std::min(textureWidth, cairo_image_surface_get_width(surface)),
+                        std::min(textureHeight, cairo_image_surface_get_height(surface))};
+  // Only what the frame drew again goes into the texture.
+  for (const PixelRect& damaged : window_->lastDamage()) {
+    const PixelRect rect = damaged.intersection(frame);
+    if (rect.isEmpty()) continue;
+    const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
+    const unsigned char* first = pixels + static_cast<std::ptrdiff_t>(rect.y) * stride + rect.x * 4;
+    if (SDL_UpdateTexture(texture_, &area, first, stride) != 0) return false;
+  }
+  return true;
 }
 
 // --- clipboard

@@ -10,7 +10,9 @@
 // - Mouse and fingers become window touches in points; keys (KeyNames.h), typed text and
 //   the input method's composition go to the window and its first responder. Text input
 //   is on only while a text field or text view has the focus; kit::Clipboard is SDL's.
-// - A frame is drawn and uploaded (one streaming texture) only when the window needs one.
+// - A frame is drawn and uploaded (one streaming texture) only when the window needs one,
+//   at the rate the running animations ask for; only its damaged rectangles are uploaded
+//   and, on the software renderer, copied to the window.
 
 #include <atomic>
 #include <cstdint>
@@ -40,8 +42,10 @@ class SdlBackend : public Backend {
   struct PassKey {};  // only open() constructs
 
  public:
-  /// Frames per second while something animates.
+  /// Frames per second while something animates (at most: animations may ask for fewer).
   static constexpr double kFrameRate = 60;
+  /// A frame due this share of an interval early is drawn now rather than after a wait.
+  static constexpr double kEarlyFrameShare = 0.9;
 
   /// Opens the window; nothing (with the reason in `error` and one console line) when
   /// there is no display or SDL cannot start.
@@ -86,11 +90,20 @@ class SdlBackend : public Backend {
   void handleKey(const SDL_Event& event);
   /// Seconds to wait before the next turn has work.
   double nextWait(double maxWait) const;
+  /// Seconds between frames at the rate the running animations ask for.
+  static double frameInterval();
+  /// True when a frame should be drawn now: one is needed and the last is a frame ago.
+  bool frameDue() const;
   /// Draws and shows a frame when the window needs one (or the surface was lost).
   void presentIfNeeded();
   /// Recomputes the drawable size, the letterbox and the canvas after a resize.
   void updateGeometry();
+  /// Puts the rectangles the window drew again into the texture.
   bool uploadFrame();
+  /// Copies the texture into the window (what the present shows): all of it, letterbox
+  /// cleared, or only the last frame's damaged rectangles.
+  void copyWholeFrame();
+  void copyDamage();
 
   SDL_Window* sdlWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -103,6 +116,7 @@ class SdlBackend : public Backend {
   double offsetX_ = 0, offsetY_ = 0;  // letterbox, in pixels
   double lastFrameTime_ = -1;
   bool mouseDown_ = false;
+  bool keepsWindowPixels_ = false;  // the renderer's target survives a present
   bool needsPresent_ = true;  // the window's surface must be shown again (exposed, resized)
   int framesPresented_ = 0;
   std::atomic<bool> quit_{false};

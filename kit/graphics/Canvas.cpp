@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -148,6 +149,37 @@ void Canvas::clipRoundedRect(const Rect& rect, double radius, CornerMask corners
   }
   cairo_support::appendRoundedRect(cr_, rect, radius, corners);
   cairo_clip(cr_);
+}
+
+void Canvas::clipToPixels(const std::vector<PixelRect>& rects) {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr_, &matrix);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  for (const PixelRect& rect : rects) {
+    if (!rect.isEmpty()) cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+  }
+  if (rects.empty()) cairo_rectangle(cr_, 0, 0, 0, 0);
+  cairo_clip(cr_);
+  cairo_set_matrix(cr_, &matrix);
+}
+
+Rect Canvas::clipExtents() const {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+  return Rect::make(x1, y1, x2 - x1, y2 - y1);
+}
+
+PixelRect Canvas::pixelBounds() const {
+  cairo_surface_t* target = cairo_get_target(cr_);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return {};
+  return {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+}
+
+std::uint64_t Canvas::nextSerial() {
+  // Atomic: pictures may be drawn off the main thread.
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Canvas::beginGroup() {

@@ -5,6 +5,7 @@
 // Text goes through Pango with the system font (Inter) and colour emoji (Noto Color
 // Emoji); images are drawn with content modes, optionally as templates tinted with a colour.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/PixelRect.h"
 #include "kit/graphics/TextStyle.h"
 
 typedef struct _cairo cairo_t;
@@ -47,6 +49,12 @@ class Canvas {
 
   double scale() const { return scale_; }
   cairo_t* context() const { return cr_; }
+  /// A number no other canvas of this run has: tells whether a canvas still holds the
+  /// frame drawn into it last.
+  std::uint64_t serial() const { return serial_; }
+  /// The surface in device pixels (for a canvas over a borrowed context, its target's size
+  /// when that is an image surface).
+  PixelRect pixelBounds() const;
   /// The pixels drawn so far (only for canvases that own their surface).
   Image snapshot() const;
   /// The pixels drawn, handed over without a copy: for a canvas about to go (a full-screen
@@ -60,6 +68,12 @@ class Canvas {
   void translate(double dx, double dy);
   /// Clips further drawing to a rounded rectangle.
   void clipRoundedRect(const Rect& rect, double radius, CornerMask corners = {});
+  /// Clips further drawing to whole device pixels (a frame's damaged rectangles): exact
+  /// pixel edges, no partly covered pixels at the border.
+  void clipToPixels(const std::vector<PixelRect>& rects);
+  /// The box around the current clip in the current coordinates (what can still be
+  /// painted); empty when everything is clipped away.
+  Rect clipExtents() const;
   /// Starts an offscreen group; endGroup composites it with `opacity`.
   void beginGroup();
   void endGroup(double opacity);
@@ -100,6 +114,8 @@ class Canvas {
 
   std::vector<Frame> frames_;
   cairo_t* cr_ = nullptr;
+  std::uint64_t serial_ = nextSerial();
+  static std::uint64_t nextSerial();
   double scale_ = 1;
   bool ownsContext_ = false;
   std::shared_ptr<void> surface_;

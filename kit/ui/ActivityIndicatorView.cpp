@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/DrawingHash.h"
 
 namespace kit {
 
@@ -55,6 +56,10 @@ int ActivityIndicatorView::leadingSpoke() const {
   double elapsed = RunLoop::main().now() - startTime_;
   auto steps = static_cast<long long>(std::floor(elapsed * kTurnsPerSecond * kSpokeCount));
   return static_cast<int>(steps % kSpokeCount);
+}
+
+std::uint64_t ActivityIndicatorView::contentStamp() const {
+  return DrawingHash(View::contentStamp()).add(static_cast<std::uint64_t>(leadingSpoke())).value();
 }
 
 Size ActivityIndicatorView::sizeThatFits(Size size) const {

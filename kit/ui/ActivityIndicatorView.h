@@ -36,6 +36,8 @@ class ActivityIndicatorView : public View {
 
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& bounds) override;
+  /// Changes when the leading spoke moves on, not on every frame.
+  std::uint64_t contentStamp() const override;
 
  private:
   double diameter_;

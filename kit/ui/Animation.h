@@ -52,5 +52,8 @@ void animateOpacityKeyframes(View& view, std::vector<OpacityKeyframe> keyframes,
 double easedProgress(AnimationCurve curve, double t);
 /// True while any animation (or continuously animating view) needs frames.
 bool animationsRunning();
+/// Frames per second the running animations need: 60 while a block, keyframes or a
+/// dissolve runs, else the highest rate a FrameRequest asked for; 0 when nothing runs.
+double animationFrameRate();
 
 }  // namespace kit

@@ -310,7 +310,7 @@ class GroupEnd {
     group_->completed = true;
     // Last: the completion's captures may hold views, whose records detach from the group.
     { auto dropped = std::exchange(group_->completion, nullptr); }
-    Display::markDirty();
+    Display::requestFrame();
   }
 
   std::shared_ptr<AnimationGroup> group_;
@@ -326,7 +326,7 @@ void scheduleEnd(const std::shared_ptr<AnimationGroup>& group, double end) {
       if (auto animations = weak.lock()) animations->prune(time);
     }
     reached->views.clear();
-    Display::markDirty();  // the final frame shows the model values
+    Display::requestFrame();  // the final frame shows the model values
     reached->finish(!reached->interrupted);
   });
 }
@@ -556,7 +556,7 @@ void AnimationEngine::startDissolve(View& view, Image snapshot, double duration,
   ++group->live;
   group->addView(animations);
   scheduleEnd(group, timing.end());
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void AnimationEngine::startOpacityKeyframes(View& view, std::vector<OpacityKeyframe> keyframes,
@@ -580,7 +580,7 @@ void AnimationEngine::startOpacityKeyframes(View& view, std::vector<OpacityKeyfr
   ++group->live;
   group->addView(animations);
   scheduleEnd(group, end);
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 bool AnimationEngine::running() {
@@ -604,6 +604,12 @@ double easedProgress(AnimationCurve curve, double t) {
 
 bool animationsRunning() {
   return AnimationEngine::running();
+}
+
+double animationFrameRate() {
+  const auto& ends = state().runningEnds;
+  if (!ends.empty() && now() < *ends.rbegin()) return FrameRequest::kFullRate;
+  return FrameRequest::highestRate();
 }
 
 }  // namespace kit

@@ -7,19 +7,30 @@ namespace kit {
 namespace {
 // Atomic so that a stray mark from another thread is never torn; the UI marks it from
 // the main thread only.
-std::atomic<bool> dirty{true};
+std::atomic<bool> frameRequested{true};
+std::atomic<bool> wholeScreen{true};
 }  // namespace
 
+void Display::requestFrame() {
+  frameRequested.store(true, std::memory_order_relaxed);
+}
+
 void Display::markDirty() {
-  dirty.store(true, std::memory_order_relaxed);
+  wholeScreen.store(true, std::memory_order_relaxed);
+  frameRequested.store(true, std::memory_order_relaxed);
 }
 
 bool Display::isDirty() {
-  return dirty.load(std::memory_order_relaxed);
+  return frameRequested.load(std::memory_order_relaxed);
+}
+
+bool Display::isWholeScreenDirty() {
+  return wholeScreen.load(std::memory_order_relaxed);
 }
 
 void Display::clear() {
-  dirty.store(false, std::memory_order_relaxed);
+  frameRequested.store(false, std::memory_order_relaxed);
+  wholeScreen.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace kit

@@ -1,21 +1,36 @@
 #include "kit/ui/FrameRequest.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
+
 namespace kit {
 
 namespace {
-int active = 0;  // main thread only
+std::multiset<double>& rates() {  // main thread only
+  static std::multiset<double> all;
+  return all;
+}
 }  // namespace
 
-FrameRequest::FrameRequest() {
-  ++active;
+FrameRequest::FrameRequest(double framesPerSecond)
+    : rate_(std::isfinite(framesPerSecond) && framesPerSecond > 0
+                ? std::min(framesPerSecond, kFullRate)
+                : kFullRate) {
+  rates().insert(rate_);
 }
 
 FrameRequest::~FrameRequest() {
-  --active;
+  rates().erase(rates().find(rate_));
 }
 
 int FrameRequest::activeCount() {
-  return active;
+  return static_cast<int>(rates().size());
+}
+
+double FrameRequest::highestRate() {
+  return rates().empty() ? 0 : *std::prev(rates().end());
 }
 
 }  // namespace kit

@@ -53,6 +53,15 @@ Size ImageView::sizeThatFits(Size size) const {
   return image_ ? image_->size() : Size{};
 }
 
+EdgeInsets ImageView::drawingOutsets() const {
+  EdgeInsets outsets = View::drawingOutsets();
+  if (!image_ || contentMode_ != ContentMode::center) return outsets;
+  Size picture = image_->size();
+  double dx = std::max(0.0, (picture.width - bounds().width()) / 2);
+  double dy = std::max(0.0, (picture.height - bounds().height()) / 2);
+  return {outsets.top + dy, outsets.left + dx, outsets.bottom + dy, outsets.right + dx};
+}
+
 void ImageView::draw(Canvas& canvas, const Rect& bounds) {
   if (!image_) return;
   std::optional<Color> tint;

@@ -84,6 +84,16 @@ Size Label::sizeThatFits(Size size) const {
   return {std::ceil(measured.width), std::ceil(measured.height)};
 }
 
+EdgeInsets Label::drawingOutsets() const {
+  if (text_.empty()) return {};
+  // Glyphs (italics, emoji, accents) may reach past their line box by part of the size.
+  double overhang = style_.font.size / 2;
+  double overflow = std::max(0.0, (displayedMetrics().size.height - bounds().height()) / 2);
+  double dx = std::abs(style_.shadowOffset.width), dy = std::abs(style_.shadowOffset.height);
+  double vertical = overhang + overflow + dy, horizontal = overhang + dx;
+  return {vertical, horizontal, vertical, horizontal};
+}
+
 void Label::draw(Canvas& canvas, const Rect& bounds) {
   if (text_.empty()) return;
   canvas.drawText(text_, bounds, style_, emphasis_);

@@ -47,6 +47,8 @@ class Label : public View, public TextStyleProperties {
   /// The text's natural size; multi-line labels wrap at `size`'s width.
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& bounds) override;
+  /// Text taller than the bounds (it is centred on them), glyph overhangs and the shadow.
+  EdgeInsets drawingOutsets() const override;
 
  protected:
   void textStyleDidChange(TextStyleChange change) override;

@@ -16,7 +16,7 @@ template <class T>
 void assign(T& field, const T& value) {
   if (field == value) return;
   field = value;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 /// Radii, widths and opacities are never negative (NaN counts as 0).
@@ -38,7 +38,7 @@ void Layer::setCornerRadius(double radius) {
   }
   AnimationEngine::willChange(owner_, AnimatedProperty::cornerRadius);
   owner_.cornerRadius_ = radius;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void Layer::setMaskedCorners(CornerMask corners) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/DrawingHash.h"
 #include "kit/ui/ViewRenderer.h"
 
 namespace kit {
@@ -15,6 +16,21 @@ namespace {
 
 double now() {
   return RunLoop::main().now();
+}
+
+/// Everything about `view` and its subviews that changes the drawn content (the content
+/// lives in a hidden host, so the damage tracker does not see it on its own).
+std::uint64_t subtreeStamp(const View& view) {
+  DrawingHash hash(view.contentStamp());
+  hash.add(view.isHidden())
+      .add(view.presentationBounds())
+      .add(view.presentationCenter().x)
+      .add(view.presentationCenter().y)
+      .add(view.presentationTransform())
+      .add(view.presentationAlpha())
+      .add(view.presentationBackgroundColor());
+  for (const auto& subview : view.subviews()) hash.add(subtreeStamp(*subview));
+  return hash.value();
 }
 
 /// How far (0..1) a fade of `duration` that started at `start` has come.
@@ -60,7 +76,7 @@ void ShimmerView::setShimmering(bool shimmering) {
     dimAtStart_ = dimLevel(time);  // switched back on during the end fade: no jump
     startTime_ = time;
     endFadeTimer_.invalidate();
-    if (!frames_) frames_.emplace();
+    if (!frames_) frames_.emplace(kFrameRate);
   } else {
     dimAtStop_ = dimLevel(time);
     stopTime_ = time;
@@ -111,6 +127,16 @@ void ShimmerView::layoutSubviews() {
   View::layoutSubviews();
   host_->setFrame(bounds());
   if (content_) content_->setFrame(host_->bounds());
+}
+
+std::uint64_t ShimmerView::contentStamp() const {
+  double time = now();
+  std::optional<double> center = shimmering_ ? bandCenter(time) : std::nullopt;
+  return DrawingHash(View::contentStamp())
+      .add(subtreeStamp(*host_))
+      .add(dimLevel(time))
+      .add(center.value_or(NAN))
+      .value();
 }
 
 double ShimmerView::dimLevel(double time) const {

@@ -7,7 +7,8 @@
 // clock, so the band is in the same place for the same virtual time.
 //
 // The content is kept in a hidden host view (it stays in the view tree for layout, names
-// and dumps) and the shimmer view draws it itself, through the moving mask.
+// and dumps) and the shimmer view draws it itself, through the moving mask. The band moves
+// at kFrameRate frames per second.
 
 #include <memory>
 #include <optional>
@@ -47,8 +48,14 @@ class ShimmerView : public View {
   double endFadeDuration() const { return endFadeDuration_; }
   void setEndFadeDuration(double seconds);
 
+  /// Frames per second while the band moves: a soft band needs far fewer than 60.
+  static constexpr double kFrameRate = 30;
+
   void layoutSubviews() override;
   void draw(Canvas& canvas, const Rect& bounds) override;
+  /// Changes with the content it draws (kept hidden from the renderer), the dim level and
+  /// the band's place: still during the pause between sweeps.
+  std::uint64_t contentStamp() const override;
 
  private:
   void setUp();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include "kit/foundation/Console.h"
 #include "kit/ui/AnimationEngine.h"
@@ -52,7 +53,11 @@ void resizeAxis(double& origin, double& length, double oldExtent, double newExte
 
 }  // namespace
 
-View::View() {
+namespace {
+std::uint64_t nextSerial = 1;  // main thread only
+}  // namespace
+
+View::View() : serial_(nextSerial++) {
   AnimationEngine::prepare();
 }
 
@@ -103,7 +108,7 @@ void View::setBounds(const Rect& bounds) {
   Rect old = bounds_;
   AnimationEngine::willChange(*this, AnimatedProperty::bounds);
   bounds_ = rect;
-  Display::markDirty();
+  Display::requestFrame();
   if (old == rect) return;
   if (old.size != rect.size) {
     resizeSubviews(old.size);
@@ -118,7 +123,7 @@ void View::setCenter(Point center) {
   }
   AnimationEngine::willChange(*this, AnimatedProperty::center);
   center_ = center;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void View::setTransform(const AffineTransform& transform) {
@@ -128,7 +133,7 @@ void View::setTransform(const AffineTransform& transform) {
   }
   AnimationEngine::willChange(*this, AnimatedProperty::transform);
   transform_ = transform;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 // ---- appearance ------------------------------------------------------------------------
@@ -140,13 +145,13 @@ void View::setAlpha(double alpha) {
   }
   AnimationEngine::willChange(*this, AnimatedProperty::alpha);
   alpha_ = alpha;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void View::setHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void View::setBackgroundColor(Color color) {
@@ -156,13 +161,13 @@ void View::setBackgroundColor(Color color) {
   }
   AnimationEngine::willChange(*this, AnimatedProperty::backgroundColor);
   backgroundColor_ = color;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void View::setClipsToBounds(bool clips) {
   if (clips == clipsToBounds_) return;
   clipsToBounds_ = clips;
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 Color View::tintColor() const {
@@ -175,7 +180,7 @@ Color View::tintColor() const {
 void View::setTintColor(std::optional<Color> color) {
   if (color == tintColor_) return;
   tintColor_ = color;
-  Display::markDirty();  // the subtree inheriting it draws in the new tint
+  setSubtreeNeedsDisplay();  // the subtree inheriting it draws in the new tint
 }
 
 // ---- hierarchy -------------------------------------------------------------------------
@@ -193,6 +198,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   if (view->superview_ == this) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it != subviews_.end()) subviews_.erase(it);
+    view->setNeedsDisplay();  // a new place in the order changes what overlaps it
   } else if (view->superview_) {
     view->removeFromSuperview();
   }
@@ -201,7 +207,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   if (view->superview_ != this) view->setSuperview(this);
   if (view->needsLayout_ || view->descendantNeedsLayout_) view->markAncestorsForLayout();
   setNeedsLayout();
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void View::bringSubviewToFront(View& view) {
@@ -209,7 +215,7 @@ void View::bringSubviewToFront(View& view) {
                          [&view](const auto& subview) { return subview.get() == &view; });
   if (it == subviews_.end() || it + 1 == subviews_.end()) return;
   std::rotate(it, it + 1, subviews_.end());
-  Display::markDirty();
+  view.setNeedsDisplay();  // it now covers or shows what overlaps it
 }
 
 void View::sendSubviewToBack(View& view) {
@@ -217,7 +223,7 @@ void View::sendSubviewToBack(View& view) {
                          [&view](const auto& subview) { return subview.get() == &view; });
   if (it == subviews_.end() || it == subviews_.begin()) return;
   std::rotate(subviews_.begin(), it, it + 1);
-  Display::markDirty();
+  view.setNeedsDisplay();  // it now covers or shows what overlaps it
 }
 
 void View::removeFromSuperview() {
@@ -234,7 +240,7 @@ void View::removeFromSuperview() {
   }
   setSuperview(nullptr);
   parent->setNeedsLayout();
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 bool View::isDescendantOf(const View& ancestor) const {
@@ -278,7 +284,7 @@ void View::notifyWindowChange() {
 void View::setNeedsLayout() {
   needsLayout_ = true;
   markAncestorsForLayout();
-  Display::markDirty();
+  Display::requestFrame();
 }
 
 void View::markAncestorsForLayout() {
@@ -327,7 +333,24 @@ void View::resizeSubviews(Size oldSize) {
 // ---- drawing ---------------------------------------------------------------------------
 
 void View::setNeedsDisplay() {
-  Display::markDirty();
+  ++contentVersion_;
+  Display::requestFrame();
+}
+
+void View::setSubtreeNeedsDisplay() {
+  setNeedsDisplay();
+  for (const auto& subview : subviews_) subview->setSubtreeNeedsDisplay();
+}
+
+std::uint64_t View::contentStamp() const {
+  return contentVersion_;
+}
+
+EdgeInsets View::drawingOutsets() const {
+  // A plain view paints only its background and border; other kinds may reach a little
+  // past their bounds (antialiased strokes, glyph overhangs).
+  constexpr double kOverhang = 2;
+  return typeid(*this) == typeid(View) ? EdgeInsets{} : EdgeInsets::all(kOverhang);
 }
 
 void View::draw(Canvas& canvas, const Rect& bounds) {

@@ -19,6 +19,7 @@
 // drawBackdrop() and draw() while a frame is drawn (ViewRenderer). Setters that change
 // what is drawn mark the Display dirty, and return early when nothing changes.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,8 +138,18 @@ class View : public std::enable_shared_from_this<View> {
   virtual Size sizeThatFits(Size size) const { return size; }
 
   // drawing
-  /// Asks for the view to be drawn again in the next frame.
+  /// Asks for the view to be drawn again in the next frame (only its area is redrawn).
   void setNeedsDisplay();
+  /// setNeedsDisplay() on this view and every view below it.
+  void setSubtreeNeedsDisplay();
+  /// A value that changes whenever what draw() paints changes. The default counts
+  /// setNeedsDisplay() calls; views whose drawing follows the clock or views they draw
+  /// themselves mix those in.
+  virtual std::uint64_t contentStamp() const;
+  /// How far draw() may paint outside the bounds (text overhangs, strokes).
+  virtual EdgeInsets drawingOutsets() const;
+  /// A number no other view of this run has (the damage tracker's key).
+  std::uint64_t serial() const { return serial_; }
   /// Draws the view's own content in its bounds (after the background, before subviews).
   virtual void draw(Canvas& canvas, const Rect& bounds);
   /// True for views that paint what lies under them (blur); drawBackdrop() then runs first.
@@ -150,6 +161,16 @@ class View : public std::enable_shared_from_this<View> {
     (void)canvas;
     (void)bounds;
   }
+  /// How far past its bounds drawBackdrop() reads what lies under the view (points).
+  virtual double backdropReach() const { return 0; }
+  /// What the window tells a backdrop view about the frame it draws (DamageTracker.h).
+  enum class BackdropState {
+    offscreen,  // not the window's frame (a snapshot): read the backdrop as always
+    redrawn,    // the window's frame, and what lies below changed: read it again
+    unchanged,  // the window's frame, nothing below changed: paint what was painted then
+  };
+  BackdropState backdropState() const { return backdropState_; }
+  void setBackdropState(BackdropState state) { backdropState_ = state; }
 
   // coordinates
   /// `point` (in this view) in window coordinates.
@@ -213,6 +234,9 @@ class View : public std::enable_shared_from_this<View> {
   void markAncestorsForLayout();
 
   std::string name_;
+  std::uint64_t serial_ = 0;
+  std::uint64_t contentVersion_ = 0;
+  BackdropState backdropState_ = BackdropState::offscreen;
   int tag_ = 0;
   Rect bounds_;
   Point center_;

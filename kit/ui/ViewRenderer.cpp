@@ -75,8 +75,16 @@ void clipIfNeeded(const View& view, const Surface& surface, std::optional<Canvas
 }
 
 /// Background, own content, subviews, dissolve snapshot and border; `alpha` is applied to
-/// the colours (1 when the caller draws into a group).
-void drawInside(View& view, const Surface& surface, double alpha, Canvas& canvas) {
+/// the colours (1 when the caller draws into a group). Only the subviews when the view's
+/// own painting would be clipped away.
+void drawInside(View& view, const Surface& surface, double alpha, bool paintsSelf,
+                Canvas& canvas) {
+  if (!paintsSelf) {
+    for (std::size_t i = 0; i < view.subviews().size(); ++i) {
+      ViewRenderer::draw(*view.subviews()[i], canvas);
+    }
+    return;
+  }
   Color background = view.presentationBackgroundColor();
   if (!background.isClear()) {
     background.a *= alpha;
@@ -120,18 +128,40 @@ void ViewRenderer::draw(View& view, Canvas& canvas) {
   if (!transform.isIdentity()) canvas.concat(transform);
   canvas.translate(-surface.bounds.midX(), -surface.bounds.midY());
 
-  drawShadow(view, surface, alpha, canvas);
-  drawBackdrop(view, surface, alpha, canvas);
+  // Whatever is drawn outside the clip changes no pixel: skip the view's own painting
+  // there, and the whole subtree when the view clips it to its bounds.
+  bool paintsSelf =
+      !canvas.clipExtents().intersection(ViewRenderer::paintedArea(view, surface.bounds)).isEmpty();
+  if (!paintsSelf && (view.clipsToBounds() || view.subviews().empty())) return;
+
+  if (paintsSelf) {
+    drawShadow(view, surface, alpha, canvas);
+    drawBackdrop(view, surface, alpha, canvas);
+  }
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
   bool group = alpha < kOpaqueAlpha && needsGroup(view);
   if (group) {
     canvas.beginGroup();
-    drawInside(view, surface, 1, canvas);
+    drawInside(view, surface, 1, paintsSelf, canvas);
     canvas.endGroup(alpha);
   } else {
-    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, canvas);
+    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, paintsSelf, canvas);
   }
+}
+
+Rect ViewRenderer::paintedArea(const View& view, const Rect& bounds) {
+  EdgeInsets outsets = view.drawingOutsets();
+  Rect area = bounds.inset({-outsets.top, -outsets.left, -outsets.bottom, -outsets.right});
+  const Layer& layer = view.layer();
+  if (layer.shadowOpacity() > 0 && !view.clipsToBounds() && !bounds.isEmpty()) {
+    // The blurred mask reaches 3 deviations (blur / 2) past the shape, plus a pixel.
+    double reach = 1.5 * layer.shadowRadius() + 1;
+    Rect shadow = bounds.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+                      .inset(EdgeInsets::all(-reach));
+    area = area.unite(shadow);
+  }
+  return area;
 }
 
 void ViewRenderer::drawContent(View& view, Canvas& canvas) {
@@ -139,7 +169,7 @@ void ViewRenderer::drawContent(View& view, Canvas& canvas) {
   drawBackdrop(view, surface, 1, canvas);
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
-  drawInside(view, surface, 1, canvas);
+  drawInside(view, surface, 1, true, canvas);
 }
 
 std::optional<Image> ViewRenderer::snapshot(View& view, double scale) {

@@ -3,7 +3,9 @@
 // For each visible view, in order: its shadow, its backdrop (blur views), then in a group
 // when it is translucent: background in the rounded rectangle, clipped to it when the view
 // clips, its own content (View::draw), its subviews, a fading cross-dissolve snapshot, and
-// its border. Hidden views and views with alpha ~0 cost nothing.
+// its border. Hidden views and views with alpha ~0 cost nothing, and so does the painting
+// of a view that lies wholly outside the canvas's clip (a frame that redraws only its
+// damaged rectangles).
 
 #include <optional>
 
@@ -25,6 +27,9 @@ class ViewRenderer {
   /// The view's content drawn into a new image of its bounds size at `scale` pixels per
   /// point; nothing for a view without area.
   static std::optional<Image> snapshot(View& view, double scale);
+  /// Where `view` can paint, in its bounds coordinates (`bounds` are its presentation
+  /// bounds): the bounds, what draw() reaches past them, and the shadow.
+  static Rect paintedArea(const View& view, const Rect& bounds);
 };
 
 }  // namespace kit

@@ -120,9 +120,19 @@ Image VisualEffectView::tinted(const Image& blurred) const {
 void VisualEffectView::drawBackdrop(Canvas& canvas, const Rect& bounds) {
   if (!effect_ || bounds.isEmpty()) return;
   // Sample a margin around the view so that its edges blur with what lies beside them.
-  double sampleScale = std::min(canvas.scale(), 1.0);
   Rect area = bounds.inset(EdgeInsets::all(-kBlurRadius));
-  const Image& picture = blurred(sampleBackdrop(canvas, area, sampleScale));
+  const bool reuse = backdropState() == BackdropState::unchanged && shownBlur_ &&
+                     shownArea_ == area && cachedEffect_ == effect_;
+  if (!reuse) {
+    double sampleScale = std::min(canvas.scale(), 1.0);
+    const Image& fresh = blurred(sampleBackdrop(canvas, area, sampleScale));
+    // A snapshot's backdrop is not what the window shows: keep the window's.
+    if (backdropState() != BackdropState::offscreen) {
+      shownBlur_ = fresh;
+      shownArea_ = area;
+    }
+  }
+  const Image& picture = reuse ? *shownBlur_ : *cachedBlur_;
 
   canvas.save();
   // The blurred pixels replace the sharp ones: where the backdrop is translucent the sharp

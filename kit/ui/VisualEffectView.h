@@ -7,7 +7,8 @@
 // rounded bounds (the renderer clips), tinted by the style. The blurred, tinted picture is kept
 // while the backdrop's pixels stay the same, so an unchanged screen is not blurred again on
 // every frame, and the tint is laid over the small picture once instead of over the whole
-// view on every frame.
+// view on every frame. While the window reports that nothing under the view changed, the
+// picture shown last is painted again without reading the backdrop at all.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,7 @@ class VisualEffectView : public View {
 
   void layoutSubviews() override;
   bool drawsBackdrop() const override { return effect_.has_value(); }
+  double backdropReach() const override { return kBlurRadius; }
   void drawBackdrop(Canvas& canvas, const Rect& bounds) override;
 
  private:
@@ -55,6 +57,10 @@ class VisualEffectView : public View {
   std::uint64_t cachedKey_ = 0;
   std::optional<BlurEffectStyle> cachedEffect_;
   std::optional<Image> cachedBlur_;
+  // What the window's last frame showed, painted again while nothing under it changes
+  // (snapshots may blur other backdrops in between).
+  std::optional<Image> shownBlur_;
+  Rect shownArea_;
 };
 
 }  // namespace kit

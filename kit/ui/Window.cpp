@@ -1,6 +1,11 @@
 #include "kit/ui/Window.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +37,34 @@ std::vector<Window*>& liveWindows() {
   return windows;
 }
 
+/// An on/off setting from the environment: "0" is off, any other value on.
+bool environmentSwitch(const char* name, bool fallback) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return fallback;
+  return std::string_view(value) != "0";
+}
+
+// How far past each damaged rectangle its scratch drawing reaches (pixels).
+constexpr int kScratchMargin = 4;
+
+/// Copies `rect` (frame pixels) from `from`, which holds the frame's `area`, into `to`,
+/// which holds the whole frame. Both are ARGB32 image surfaces.
+void copyPixels(cairo_surface_t* from, const PixelRect& area, cairo_surface_t* to,
+                const PixelRect& rect) {
+  const unsigned char* source = cairo_image_surface_get_data(from);
+  unsigned char* target = cairo_image_surface_get_data(to);
+  if (!source || !target) return;
+  const int sourceStride = cairo_image_surface_get_stride(from);
+  const int targetStride = cairo_image_surface_get_stride(to);
+  const auto rowBytes = static_cast<std::size_t>(rect.width) * 4;
+  for (int y = rect.y; y < rect.bottom(); ++y) {
+    std::memcpy(target + static_cast<std::ptrdiff_t>(y) * targetStride + rect.x * 4,
+                source + static_cast<std::ptrdiff_t>(y - area.y) * sourceStride +
+                    (rect.x - area.x) * 4,
+                rowBytes);
+  }
+}
+
 bool isTap(const GestureRecognizer& recognizer) {
   return dynamic_cast<const TapGestureRecognizer*>(&recognizer) != nullptr;
 }
@@ -44,6 +77,8 @@ bool isEnabledControl(const View& view) {
 }  // namespace
 
 Window::Window() : root_(make<View>(Screen::main().bounds())) {
+  damageDrawing_ = environmentSwitch("QUIBO_DAMAGE", true);
+  showsDamage_ = environmentSwitch("QUIBO_SHOW_DAMAGE", false);
   root_->setName("window");
   root_->setBackgroundColor(Color::black());
   root_->window_ = this;
@@ -112,7 +147,12 @@ void Window::render(Canvas& canvas) {
   layoutIfNeeded();
   const ChromePreferences wanted = chrome();
   const std::string clock = currentClockText();
-  drawFrame(canvas, wanted, clock);
+  DamageRegion damage = frameDamage(canvas, wanted, clock);
+  drawDamage(canvas, wanted, clock, damage);
+  damageTracker_.resetBackdrops();
+  if (showsDamage_) flashDamage(canvas, damage);
+  lastDamage_ = damage.rects();
+  drawnCanvas_ = canvas.serial();
   needsDisplay_ = false;
   Display::clear();
   drewAnimationFrame_ = animationsRunning();
@@ -131,6 +171,89 @@ void Window::layoutIfNeeded() {
   const Rect screen = Screen::main().bounds();
   if (root_->frame() != screen) root_->setFrame(screen);
   root_->layoutIfNeeded();
+}
+
+DamageRegion Window::frameDamage(const Canvas& canvas, const ChromePreferences& wanted,
+                                 const std::string& clock) {
+  const Screen& screen = Screen::main();
+  PixelRect pixels = canvas.pixelBounds();
+  if (pixels.isEmpty()) pixels = PixelRect::covering(screen.bounds(), canvas.scale());
+  // A canvas that does not hold the last frame starts from nothing: every view is new.
+  const bool sameCanvas = canvas.serial() == drawnCanvas_;
+  if (!sameCanvas) damageTracker_.forget();
+  // Always compared, so that the notes stay current while damage drawing is off.
+  DamageRegion damage = damageTracker_.update(*root_, canvas.scale(), pixels);
+  if (!damageDrawing_) damageTracker_.resetBackdrops();  // as before damage drawing
+  if (!damageDrawing_ || !sameCanvas || needsDisplay_ || Display::isWholeScreenDirty() ||
+      !drawnChrome_ || *drawnChrome_ != wanted) {
+    damage.addWholeScreen();
+    return damage;
+  }
+  if (!wanted.statusBarHidden && clock != drawnClock_) {
+    const Rect bar = Rect::make(0, 0, screen.bounds().width(), screen.safeAreaInsets().top);
+    damage.add(PixelRect::covering(bar, canvas.scale()));
+  }
+  for (const PixelRect& rect : flashed_) damage.add(rect);
+  return damage;
+}
+
+void Window::flashDamage(Canvas& canvas, const DamageRegion& damage) {
+  canvas.save();
+  canvas.clipToPixels(damage.rects());
+  canvas.fillRect(Screen::main().bounds(), Color{1, 0, 1, 0.25});
+  canvas.restore();
+  flashed_ = damage.rects();
+}
+
+void Window::setDamageDrawing(bool enabled) {
+  damageDrawing_ = enabled;
+  setNeedsDisplay();
+}
+
+void Window::setShowsDamage(bool shows) {
+  showsDamage_ = shows;
+  setNeedsDisplay();
+}
+
+void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const std::string& clock,
+                        const DamageRegion& damage) {
+  if (damage.isEmpty()) return;
+  if (damage.coversWholeScreen()) {
+    drawFrame(canvas, wanted, clock);
+    return;
+  }
+  // Cairo computes the coverage of an antialiased edge that crosses a clip's or a surface's
+  // border a step differently, and pixman steps gradients along a row from where the
+  // drawn span starts. So each rectangle is drawn as a band of whole rows, a few rows
+  // taller, into a scratch surface, and only the rectangle is copied into the frame: every
+  // pixel comes out exactly as in a whole frame.
+  cairo_surface_t* target = cairo_get_target(canvas.context());
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    drawFrame(canvas, wanted, clock);
+    return;
+  }
+  cairo_surface_flush(target);
+  const PixelRect frame = canvas.pixelBounds();
+  for (const PixelRect& rect : damage.rects()) {
+    const PixelRect drawn =
+        PixelRect{frame.x, rect.y - kScratchMargin, frame.width, rect.height + 2 * kScratchMargin}
+            .intersection(frame);
+    cairo_surface_t* scratch =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drawn.width, drawn.height);
+    cairo_surface_set_device_offset(scratch, -drawn.x, -drawn.y);
+    cairo_t* cr = cairo_create(scratch);
+    cairo_scale(cr, canvas.scale(), canvas.scale());
+    {
+      Canvas piece(cr, canvas.scale());
+      drawFrame(piece, wanted, clock);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(scratch);
+    copyPixels(scratch, drawn, target, rect);
+    cairo_surface_destroy(scratch);
+  }
+  cairo_surface_mark_dirty(target);
 }
 
 void Window::drawFrame(Canvas& canvas, const ChromePreferences& wanted, const std::string& clock) {

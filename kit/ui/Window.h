@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/DamageTracker.h"
 #include "kit/ui/StatusBar.h"
 #include "kit/ui/Touch.h"
 #include "kit/ui/View.h"
@@ -54,8 +56,17 @@ class Window {
   bool needsDisplay() const;
   /// Lays out and draws a frame into `canvas` if one is needed; true when it drew.
   bool renderIfNeeded(Canvas& canvas);
-  /// Lays out and draws a frame unconditionally.
+  /// Lays out and draws a frame now. When `canvas` holds the last frame this window drew,
+  /// only what changed since is drawn again (docs/drawing.md); otherwise all of it.
   void render(Canvas& canvas);
+  /// The device-pixel rectangles the last frame drew (the backends show only these); the
+  /// whole canvas after a full frame, nothing when nothing changed.
+  const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
+  /// Damage drawing is on unless QUIBO_DAMAGE=0; off, every frame is drawn whole.
+  void setDamageDrawing(bool enabled);
+  /// Paints the redrawn rectangles of each frame over in translucent magenta (for looking
+  /// at what is redrawn; QUIBO_SHOW_DAMAGE=1).
+  void setShowsDamage(bool shows);
   /// Draws the current state into a new image (for screenshots).
   Image snapshot(double scale);
 
@@ -79,6 +90,13 @@ class Window {
  private:
   struct ActiveTouch;
   void drawFrame(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock);
+  /// Draws the damaged rectangles of a frame (all of it when they cover the screen).
+  void drawDamage(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock,
+                  const DamageRegion& damage);
+  /// What the next frame into `canvas` must draw again.
+  DamageRegion frameDamage(const Canvas& canvas, const ChromePreferences& wanted,
+                           const std::string& clock);
+  void flashDamage(Canvas& canvas, const DamageRegion& damage);
   std::string currentClockText() const;
   void beginTouch(int touchId, Point location);
   void continueTouch(const std::shared_ptr<ActiveTouch>& active, TouchPhase phase, Point location);
@@ -95,6 +113,12 @@ class Window {
   std::optional<ChromePreferences> drawnChrome_;
   std::string drawnClock_;
   std::map<int, std::shared_ptr<ActiveTouch>> touches_;
+  DamageTracker damageTracker_;
+  std::uint64_t drawnCanvas_ = 0;  // the canvas holding the last frame (Canvas::serial)
+  std::vector<PixelRect> lastDamage_;
+  std::vector<PixelRect> flashed_;  // painted magenta last frame: drawn properly next time
+  bool damageDrawing_ = true;
+  bool showsDamage_ = false;
 };
 
 }  // namespace kit

@@ -1,0 +1,179 @@
+#include "kit/ui/DamageTracker.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_set>
+
+#include "kit/ui/AnimationEngine.h"
+#include "kit/ui/DrawingHash.h"
+#include "kit/ui/View.h"
+#include "kit/ui/ViewRenderer.h"
+
+namespace kit {
+
+namespace {
+
+// Below half a step of an 8-bit channel nothing shows (as in the renderer).
+constexpr double kInvisibleAlpha = 0.5 / 255;
+// Antialiased edges and snapped pictures may touch one pixel past the exact box.
+constexpr int kEdgePixels = 1;
+
+/// The box in window points around `rect` (view coordinates) placed by `toWindow`.
+Rect windowBox(const Rect& rect, const AffineTransform& toWindow) {
+  if (rect.isEmpty()) return {};
+  std::array<Point, 4> corners = {Point{rect.minX(), rect.minY()}, Point{rect.maxX(), rect.minY()},
+                                  Point{rect.minX(), rect.maxY()}, Point{rect.maxX(), rect.maxY()}};
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (Point corner : corners) {
+    Point p = toWindow.apply(corner);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) ||
+      !std::isfinite(maxY)) {
+    return {};
+  }
+  return Rect::make(minX, minY, maxX - minX, maxY - minY);
+}
+
+PixelRect toPixels(const Rect& windowPoints, double scale) {
+  if (windowPoints.isEmpty()) return {};
+  return PixelRect::covering(windowPoints, scale).outset(kEdgePixels);
+}
+
+}  // namespace
+
+struct DamageTracker::Inherited {
+  AffineTransform toWindow;
+  Rect clip;           // window points; what the clipping ancestors leave
+  std::uint64_t hash;  // ancestors' placement, alpha and clip
+};
+
+void DamageTracker::collect(View& view, const Inherited& parent, double scale,
+                            std::vector<Note>& notes) {
+  if (view.isHidden()) return;
+  double alpha = view.presentationAlpha();
+  if (alpha < kInvisibleAlpha) return;
+
+  Rect bounds = view.presentationBounds();
+  Point center = view.presentationCenter();
+  AffineTransform local = AffineTransform::translation(-bounds.midX(), -bounds.midY())
+                              .concat(view.presentationTransform())
+                              .concat(AffineTransform::translation(center.x, center.y));
+  Inherited here{local.concat(parent.toWindow), parent.clip, 0};
+  const Layer& layer = view.layer();
+  double cornerRadius = view.presentationCornerRadius();
+  here.hash = DrawingHash(parent.hash)
+                  .add(local)
+                  .add(bounds)
+                  .add(alpha)
+                  .add(view.clipsToBounds())
+                  .add(cornerRadius)
+                  .add(layer.maskedCorners())
+                  .value();
+
+  DissolveOverlay dissolve = AnimationEngine::dissolveOverlay(view);
+  Note note;
+  note.serial = view.serial();
+  note.hash = DrawingHash(here.hash)
+                  .add(view.presentationBackgroundColor())
+                  .add(layer.borderWidth())
+                  .add(layer.borderColor())
+                  .add(layer.shadowOpacity())
+                  .add(layer.shadowColor())
+                  .add(layer.shadowRadius())
+                  .add(layer.shadowOffset().width)
+                  .add(layer.shadowOffset().height)
+                  .add(view.contentStamp())
+                  .add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(dissolve.image)))
+                  .add(dissolve.opacity)
+                  .add(view.drawsBackdrop())
+                  .value();
+  note.pixels = toPixels(windowBox(ViewRenderer::paintedArea(view, bounds), here.toWindow).intersection(parent.clip),
+                         scale);
+  if (view.drawsBackdrop()) {
+    note.backdrop = &view;
+    Rect read = bounds.inset(EdgeInsets::all(-view.backdropReach()));
+    note.reads = toPixels(windowBox(read, here.toWindow), scale);
+  }
+  notes.push_back(note);
+
+  if (view.clipsToBounds()) here.clip = here.clip.intersection(windowBox(bounds, here.toWindow));
+  // By index: reading presentation values must not change the tree, but a stray change
+  // must not crash.
+  for (std::size_t i = 0; i < view.subviews().size(); ++i) {
+    collect(*view.subviews()[i], here, scale, notes);
+  }
+}
+
+DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& screen) {
+  std::vector<Note> notes;
+  Rect everywhere = Rect::make(-1e9, -1e9, 2e9, 2e9);
+  collect(root, Inherited{AffineTransform::identity(), everywhere, 0}, scale, notes);
+
+  DamageRegion damage(screen);
+  // What went away lies under everything that stays: damage it first.
+  std::unordered_set<std::uint64_t> present;
+  present.reserve(notes.size());
+  for (const Note& note : notes) present.insert(note.serial);
+  for (const auto& [serial, drawn] : drawn_) {
+    if (!present.contains(serial)) damage.add(drawn.pixels);
+  }
+
+  backdrops_.clear();
+  std::vector<PixelRect> reading;  // areas blur views read again this frame
+  std::unordered_map<std::uint64_t, Drawn> nowDrawn;
+  nowDrawn.reserve(notes.size());
+  for (const Note& note : notes) {
+    auto before = drawn_.find(note.serial);
+    bool changed = before == drawn_.end() || before->second.hash != note.hash ||
+                   before->second.pixels != note.pixels;
+    if (note.backdrop) {
+      // Damage so far lies below this view: if it reaches what the view reads, the view
+      // must read again, from pixels drawn afresh.
+      bool unchanged = !changed && !damage.intersects(note.reads);
+      note.backdrop->setBackdropState(unchanged ? View::BackdropState::unchanged
+                                                : View::BackdropState::redrawn);
+      if (!unchanged) {
+        damage.add(note.reads);
+        reading.push_back(note.reads);
+      }
+      backdrops_.push_back(note.backdrop->weak_from_this());
+    }
+    if (changed) {
+      if (before != drawn_.end()) damage.add(before->second.pixels);
+      damage.add(note.pixels);
+    }
+    nowDrawn[note.serial] = {note.pixels, note.hash};
+  }
+  drawn_ = std::move(nowDrawn);
+
+  if (damage.area() > kWholeScreenShare * static_cast<double>(screen.area())) {
+    damage.addWholeScreen();
+    return damage;
+  }
+  // Each rectangle is drawn on its own (Window::render): a blur view must find all it
+  // reads in one of them. Gathering may join rectangles that touch other areas: repeat.
+  for (std::size_t pass = 0; pass <= reading.size(); ++pass) {
+    std::size_t before = damage.rects().size();
+    for (const PixelRect& area : reading) damage.gather(area);
+    if (damage.rects().size() == before) break;
+  }
+  return damage;
+}
+
+}  // namespace kit
+
+namespace kit {
+
+void DamageTracker::resetBackdrops() {
+  for (const auto& weak : backdrops_) {
+    if (auto view = weak.lock()) view->setBackdropState(View::BackdropState::offscreen);
+  }
+  backdrops_.clear();
+}
+
+}  // namespace kit
