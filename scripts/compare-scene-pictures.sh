@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Renders the default call screen (slide and buttons), the home screen and the scheduler
 # with the galleries and compares every picture, pixel for pixel, with the pictures they
-# rendered before (tests/scenes/pixels.sha256 keeps a digest of each one's pixels): a
-# change to how a scene is built must not change how it looks.
+# rendered before (tests/scenes/pixels.sha256 keeps a digest of each one's pixels, all but
+# the status bar's strip, whose clock shows the time of the run): a change to how a scene
+# is built must not change how it looks.
 #
 #   scripts/compare-scene-pictures.sh [BUILD_DIR]            # compare (build-test)
 #   scripts/compare-scene-pictures.sh [BUILD_DIR] --update   # keep the new pictures' digests
+#   scripts/compare-scene-pictures.sh --digest DIR            # digests of pictures kept in DIR
 #
 # A deliberate change of look renders once with --update and commits the new digests. A
 # failing run keeps what it rendered when QUIBO_SCENES_OUT names a folder, to look at.
@@ -14,25 +16,35 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build-test}
 update=${2:-}
+if [ "$build" = "--digest" ]; then
+  rendered=$update update=--update
+fi
 manifest=tests/scenes/pixels.sha256
 export QUIBO_RESOURCES=$PWD/resources
 
-rendered=${QUIBO_SCENES_OUT:-}
-if [ -z "$rendered" ]; then
-  rendered=$(mktemp -d /tmp/quibo-scenes-XXXXXX)
-  trap 'rm -rf "$rendered"' EXIT
+if [ "$build" != "--digest" ]; then
+  rendered=${QUIBO_SCENES_OUT:-}
+  if [ -z "$rendered" ]; then
+    rendered=$(mktemp -d /tmp/quibo-scenes-XXXXXX)
+    trap 'rm -rf "$rendered"' EXIT
+  fi
+  mkdir -p "$rendered"
+  "$build/tools/call-gallery/quibo-call-gallery" --out "$rendered/call" >/dev/null
+  "$build/tools/call-gallery/quibo-call-gallery" --out "$rendered/call-buttons" --buttons >/dev/null
+  "$build/tools/home-gallery/quibo-home-gallery" --out "$rendered/home" >/dev/null
+  "$build/tools/shell-gallery/quibo-shell-gallery" --out "$rendered/shell" >/dev/null
 fi
-mkdir -p "$rendered" "$(dirname "$manifest")"
-"$build/tools/call-gallery/quibo-call-gallery" --out "$rendered/call" >/dev/null
-"$build/tools/call-gallery/quibo-call-gallery" --out "$rendered/call-buttons" --buttons >/dev/null
-"$build/tools/home-gallery/quibo-home-gallery" --out "$rendered/home" >/dev/null
-"$build/tools/shell-gallery/quibo-shell-gallery" --out "$rendered/shell" >/dev/null
+mkdir -p "$(dirname "$manifest")"
 
 python3 - "$manifest" "$rendered" "$update" <<'PY'
 import hashlib, pathlib, sys, zlib
 
+# The status bar's clock shows the time the gallery ran: the strip it sits in is left out.
+STATUS_BAR_POINTS = 60
+
+
 def pixels(path):
-    """A digest of the PNG's header and decompressed image data (its rows of pixels)."""
+    """A digest of the PNG's size and its rows of pixels below the status bar strip."""
     data = path.read_bytes()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(f"{path}: not a PNG")
@@ -46,7 +58,18 @@ def pixels(path):
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
-    return hashlib.sha256(header + zlib.decompress(idat)).hexdigest()
+    width = int.from_bytes(header[0:4], "big")
+    depth, colour = header[8], header[9]
+    if depth != 8 or colour not in (2, 6):
+        raise ValueError(f"{path}: not 8-bit RGB or RGBA")
+    row = 1 + width * (4 if colour == 6 else 3)  # the filter byte and the pixels
+    # The folder names the screen in points ("390x844"); the picture is at its scale.
+    points = int(path.parent.name.split("x")[0])
+    skipped = STATUS_BAR_POINTS * width // points
+    # A filtered row depends on its own pixels and the row above it only, so the filtered
+    # rows after the first one kept stand for the pixels from there down.
+    return hashlib.sha256(header + zlib.decompress(idat)[(skipped + 1) * row:]).hexdigest()
+
 
 manifest, rendered, update = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
 got = {str(p.relative_to(rendered)): pixels(p) for p in sorted(rendered.rglob("*.png"))}
