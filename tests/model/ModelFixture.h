@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/foundation/Console.h"
@@ -14,23 +15,12 @@
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/ui/Screen.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FreshInstall.h"
 
 class ModelTest : public testing::Test {
  protected:
-  void SetUp() override {
-    previousRoot_ = kit::paths::overrideRoot();
-    kit::paths::setOverrideRoot(dataRoot_.path());
-    kit::Preferences::resetStandard();
-    kit::Strings::main().load("en");
-    kit::Screen::main().configure({390, 844}, 3);
-    kit::date::setOverride(std::nullopt);
-    kit::console::clearCaptured();
-  }
-  void TearDown() override {
-    if (previousRoot_) kit::paths::setOverrideRoot(*previousRoot_);
-    kit::Preferences::resetStandard();
-  }
+  void SetUp() override { install_.emplace(); }
+  void TearDown() override { install_.reset(); }
 
   kit::Preferences& store() { return kit::Preferences::standard(); }
 
@@ -49,6 +39,5 @@ class ModelTest : public testing::Test {
   }
 
  private:
-  test_support::TempDir dataRoot_{"quibo-model"};
-  std::optional<std::filesystem::path> previousRoot_;
+  std::optional<test_support::FreshInstall> install_;
 };
