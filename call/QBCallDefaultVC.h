@@ -1,6 +1,7 @@
 #pragma once
 // The default phone call screen: the system phone's own incoming call. It adds nothing to
-// the base controller; its look comes from its scene, the slide panel and the pad.
+// the base controller's behaviour; its look comes from its scene, the slide panel and the
+// pad, and its scene must wire every outlet of the base.
 
 #include <string>
 
@@ -9,6 +10,6 @@
 class QBCallDefaultVC : public QBCallVC {
  public:
   std::string className() const override { return "QBCallDefaultVC"; }
-  /// The base screen's set-up, unchanged.
-  void viewDidLoad() override;
+  /// Every outlet of the base is required: the default scene has them all.
+  void declareOutlets(kit::OutletCheck& check) const override;
 };

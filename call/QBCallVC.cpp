@@ -11,7 +11,6 @@
 #include "call/QBViewPad.h"
 #include "call/QBViewSlideToAnswer.h"
 #include "kit/foundation/Preferences.h"
-#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Strings.h"
 #include "kit/media/Vibration.h"
 #include "kit/ui/Animation.h"
@@ -57,6 +56,12 @@ void setAlphas(double alpha, const Outlets&... outlets) {
 /// Sets the text of a label outlet, skipping a missing one.
 void setText(const kit::Outlet<kit::Label>& outlet, std::string text) {
   if (auto label = outlet.lock()) label->setText(std::move(text));
+}
+
+/// The view of an outlet the scene check made sure of.
+template <class T>
+T& required(const kit::Outlet<T>& outlet) {
+  return *outlet.lock();
 }
 
 /// Unicode lower case (the countdown text sits inside a sentence).
@@ -107,6 +112,25 @@ void QBCallVC::setDelay(std::int64_t seconds) {
   delay_ = static_cast<int>(std::clamp<std::int64_t>(seconds, 0, kMaximumDelay));
 }
 
+void QBCallVC::declareOutlets(kit::OutletCheck& check) const {
+  check.require("labelCaller", labelCaller)
+      .require("labelStatus", labelStatus)
+      .require("labelAnnotation", labelAnnotation);
+  check.optional("imageViewService", imageViewService)
+      .optional("viewAdditionalPad", viewAdditionalPad)
+      .optional("viewPad", viewPad)
+      .optional("viewSlide", viewSlide)
+      .optional("labelRemindMe", labelRemindMe)
+      .optional("labelMessage", labelMessage)
+      .optional("buttonCancel", buttonCancel)
+      .optional("buttonAnswer", buttonAnswer)
+      .optional("labelCancel", labelCancel)
+      .optional("labelAccept", labelAccept)
+      .optional("constraintLabelStatusLeft", constraintLabelStatusLeft)
+      .optional("constraintButtonCancelSize", constraintButtonCancelSize)
+      .optional("viewAnchorCenter", viewAnchorCenter);
+}
+
 void QBCallVC::setState(QBCallState state) {
   state_ = state;
   updateState();
@@ -123,11 +147,10 @@ void QBCallVC::viewDidLoad() {
   root.setBackgroundColor(kit::Color::black());
   if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
 
-  auto caller = labelCaller.lock();
-  auto annotation = labelAnnotation.lock();
-  annotation->setText(kit::Strings::main().format("msg_call_start_in", countdownText()));
-  annotation->setNumberOfLines(2);
-  caller->setAdjustsFontSizeToFitWidth(true);
+  auto& annotation = required(labelAnnotation);
+  annotation.setText(kit::Strings::main().format("msg_call_start_in", countdownText()));
+  annotation.setNumberOfLines(2);
+  required(labelCaller).setAdjustsFontSizeToFitWidth(true);
   if (auto icon = imageViewService.lock()) {
     icon->layer().setCornerRadius(kServiceIconCornerFraction * icon->bounds().size.width);
   }
@@ -165,13 +188,17 @@ void QBCallVC::viewDidLoad() {
 
 void QBCallVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  labelCaller.lock()->setText(QBContact::name());
-  if (state_ != QBCallState::waiting) return;
-  auto& loop = kit::RunLoop::main();
-  loop.after(delay_, [weak = weakSelf()] {
+  required(labelCaller).setText(QBContact::name());
+  scheduleStart();
+}
+
+void QBCallVC::scheduleStart() {
+  if (state_ != QBCallState::waiting || startScheduled_) return;
+  startScheduled_ = true;
+  startDelay_ = kit::Timer::once(delay_, [weak = weakSelf()] {
     if (auto self = weak.lock()) self->startCall();
   });
-  loop.after(kHideAnnotationAfter, [weak = weakSelf()] {
+  annotationDelay_ = kit::Timer::once(kHideAnnotationAfter, [weak = weakSelf()] {
     if (auto self = weak.lock()) self->hideAnnotation();
   });
 }
@@ -216,8 +243,7 @@ void QBCallVC::startCall() {
 }
 
 void QBCallVC::hideAnnotation() {
-  auto annotation = labelAnnotation.lock();
-  kit::animate(kAnnotationFade, [&] { annotation->setAlpha(0); });
+  kit::animate(kAnnotationFade, [&] { required(labelAnnotation).setAlpha(0); });
 }
 
 void QBCallVC::onButtonAnswer() {
@@ -274,18 +300,18 @@ void QBCallVC::cancelCall() {
 }
 
 void QBCallVC::showHideHint() {
-  auto annotation = labelAnnotation.lock();
-  annotation->setBackgroundColor(kit::Color::black().withAlpha(0.7));
-  annotation->layer().setCornerRadius(8);
-  annotation->setClipsToBounds(true);
-  annotation->setText("\n" + kit::L("msg_quit_call") + "\n");
+  auto& annotation = required(labelAnnotation);
+  annotation.setBackgroundColor(kit::Color::black().withAlpha(0.7));
+  annotation.layer().setCornerRadius(8);
+  annotation.setClipsToBounds(true);
+  annotation.setText("\n" + kit::L("msg_quit_call") + "\n");
   // Every line shows: two would cut the hint after its first, empty line.
-  annotation->setNumberOfLines(0);
-  const double start = annotation->presentationAlpha();
-  kit::animateOpacityKeyframes(*annotation, {{0, start},
-                                             {kHintFade, 1.0},
-                                             {kHintFade + kHintHold, 1.0},
-                                             {kHintFade + kHintHold + kHintFade, 0.0}});
+  annotation.setNumberOfLines(0);
+  const double start = annotation.presentationAlpha();
+  kit::animateOpacityKeyframes(annotation, {{0, start},
+                                            {kHintFade, 1.0},
+                                            {kHintFade + kHintHold, 1.0},
+                                            {kHintFade + kHintHold + kHintFade, 0.0}});
 }
 
 void QBCallVC::dismissOnDoubleTap() {
@@ -348,7 +374,7 @@ void QBCallVC::applyConnecting() {
     setAlphas(0, buttonAnswer, buttonCancel, labelAccept, labelCancel, imageViewService);
   });
   // A hang-up during the transition wins: the call does not come back to life.
-  kit::RunLoop::main().after(kConnectingDuration, [weak = weakSelf()] {
+  answerDelay_ = kit::Timer::once(kConnectingDuration, [weak = weakSelf()] {
     auto self = weak.lock();
     if (self && self->state() == QBCallState::connecting) self->setState(QBCallState::answer);
   });
@@ -372,7 +398,7 @@ void QBCallVC::applyCancelled() {
   kit::animate(kEndedDim,
                [&] { setAlphas(kEndedDimAlpha, labelStatus, labelCaller, viewPad, buttonCancel); });
   // The ringtone or voice message goes on until the call-end behaviour stops it.
-  kit::RunLoop::main().after(kCallEndAfter, [weak = weakSelf()] {
+  callEndDelay_ = kit::Timer::once(kCallEndAfter, [weak = weakSelf()] {
     if (auto self = weak.lock()) self->cancelCall();
   });
 }
@@ -381,7 +407,7 @@ void QBCallVC::showCallEndedWallpaper() {
   auto& root = view();
   std::vector<std::weak_ptr<kit::View>> fading;
   for (const auto& subview : root.subviews()) {
-    if (subview == background_ || subview == labelAnnotation.lock()) continue;
+    if (subview == background_ || subview.get() == &required(labelAnnotation)) continue;
     fading.push_back(subview);
   }
   kit::animate(

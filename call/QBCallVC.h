@@ -10,10 +10,14 @@
 // Shape for subclasses (the themed screens): override only viewDidLoad() and
 // updateState(), and call the base first in both.
 //
-// Ownership: the screen owns its background picture, its blur and its one timer; the
-// scene's views are held weakly through outlets, and every closure handed to a timer,
-// animation, delayed step, the audio player or the notification centre holds the screen
-// weakly and does nothing once it is gone.
+// Ownership: the screen owns its background picture, its blur and every delay it starts
+// (the start, the hint's fade, the two steps after answering and hanging up, the buzz and
+// call-time ticks): each is a kit::Timer member, restarted by assigning a new one and
+// cancelled when the screen goes. The two steps after a hang-up keep running when the
+// call ends and die with the screen. The scene's views are held weakly through outlets,
+// checked once when the scene is built (declareOutlets); every closure handed to a timer,
+// animation, the audio player or the notification centre holds the screen weakly and does
+// nothing once it is gone.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +32,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/OutletCheck.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/VisualEffectView.h"
 
@@ -63,9 +68,12 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   int timerSeconds() const { return timerSeconds_; }
   /// True while the vibration or call-time timer runs.
   bool hasTimer() const { return timer_.isValid(); }
+  /// True while the start is pending.
+  bool isStartPending() const { return startDelay_.isValid(); }
 
-  // Outlets, wired by the scene. Every use skips a missing one, except labelCaller and
-  // labelAnnotation, which every scene provides.
+  // Outlets, wired by the scene and checked once it is built: labelCaller, labelStatus and
+  // labelAnnotation are required of every call screen's scene and used directly; a use of
+  // any other skips it when the scene left it out.
   kit::Outlet<kit::Label> labelCaller;
   kit::Outlet<kit::Label> labelStatus;
   kit::Outlet<kit::ImageView> imageViewService;
@@ -82,6 +90,10 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   kit::Outlet<kit::LayoutConstraint> constraintButtonCancelSize;
   kit::Outlet<kit::View> viewAnchorCenter;
   kit::Outlet<kit::Label> labelAnnotation;
+
+  /// Declares the outlets above as required or optional, for the scene's check; a screen
+  /// whose scene always has more requires them too (call the base first).
+  virtual void declareOutlets(kit::OutletCheck& check) const;
 
   // lifecycle
   void viewDidLoad() override;
@@ -128,6 +140,9 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   void applyConnecting();
   void applyAnswer();
   void applyCancelled();
+  /// Schedules the start and the hint's fade, once per screen: a sheet or another call
+  /// shown over the waiting screen makes it appear again and leaves them as they are.
+  void scheduleStart();
   void startVibrating();
   void startRingtone();
   void showCallEndedWallpaper();
@@ -141,6 +156,11 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   std::shared_ptr<kit::ImageView> background_;
   std::shared_ptr<kit::VisualEffectView> overlay_;
   int timerSeconds_ = 0;
-  kit::Timer timer_;
+  bool startScheduled_ = false;
+  kit::Timer startDelay_;
+  kit::Timer annotationDelay_;
+  kit::Timer answerDelay_;   // connecting -> answer
+  kit::Timer callEndDelay_;  // cancelled -> the call-end behaviour
+  kit::Timer timer_;         // the buzz while ringing, the call time once answered
   kit::Observation endCallObservation_;
 };

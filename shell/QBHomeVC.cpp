@@ -12,24 +12,27 @@
 #include "shell/QBColors.h"
 #include "shell/QBHomeTile.h"
 
+void QBHomeVC::declareOutlets(kit::OutletCheck& check) const {
+  check.require("collectionView", collectionView).require("buttonCall", buttonCall);
+}
+
 void QBHomeVC::viewDidLoad() {
   kit::ViewController::viewDidLoad();
   const auto& strings = kit::Strings::main();
   setTitle(strings.localized("t_fakes"));
-  if (auto button = buttonCall.lock()) button->setTitle(strings.localized("b_schedule_call"));
-  if (auto collection = collectionView.lock()) {
-    auto self = std::static_pointer_cast<QBHomeVC>(shared_from_this());
-    collection->setDataSource(self);
-    collection->setDelegate(self);
-    collection->setBackgroundColor(qb::pageGrey());
-  }
+  buttonCall.lock()->setTitle(strings.localized("b_schedule_call"));
+  auto collection = collectionView.lock();
+  auto self = std::static_pointer_cast<QBHomeVC>(shared_from_this());
+  collection->setDataSource(self);
+  collection->setDelegate(self);
+  collection->setBackgroundColor(qb::pageGrey());
   askForRatingWhenDue();
 }
 
 void QBHomeVC::viewWillAppear(bool animated) {
   kit::ViewController::viewWillAppear(animated);
   // An editor may have changed any store while it was on top.
-  if (auto collection = collectionView.lock()) collection->reloadData();
+  collectionView.lock()->reloadData();
 }
 
 void QBHomeVC::askForRatingWhenDue() {
@@ -81,9 +84,7 @@ kit::Size QBHomeVC::sizeForItem(kit::CollectionView&, const kit::IndexPath& inde
 }
 
 void QBHomeVC::cellDidTap(YCCollectionViewCell& cell) {
-  auto collection = collectionView.lock();
-  if (!collection) return;
-  const auto indexPath = collection->indexPathForCell(cell);
+  const auto indexPath = collectionView.lock()->indexPathForCell(cell);
   if (!indexPath) return;
   auto* board = storyboard();
   auto* navigation = navigationController();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/OutletCheck.h"
 #include "kit/ui/ViewController.h"
 #include "shell/QBButtonAdd.h"
 #include "shell/YCCollectionViewCellDelegate.h"
@@ -23,8 +24,10 @@ class QBHomeVC : public kit::ViewController,
 
   std::string className() const override { return "QBHomeVC"; }
 
-  std::weak_ptr<kit::CollectionView> collectionView;
-  std::weak_ptr<QBButtonAdd> buttonCall;
+  // Outlets, wired by the scene; both required.
+  kit::Outlet<kit::CollectionView> collectionView;
+  kit::Outlet<QBButtonAdd> buttonCall;
+  void declareOutlets(kit::OutletCheck& check) const;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

@@ -22,17 +22,20 @@ std::string QBSchedulerTVC::delayText(int seconds) {
   return kit::Strings::main().format("t_in_x_sec", seconds);
 }
 
+void QBSchedulerTVC::declareOutlets(kit::OutletCheck& check) const {
+  check.require("tableView", tableView);
+}
+
 void QBSchedulerTVC::viewDidLoad() {
   kit::ViewController::viewDidLoad();
   setTitle(kit::L("b_schedule_call"));
-  if (auto table = tableView.lock()) {
-    auto self = std::static_pointer_cast<QBSchedulerTVC>(shared_from_this());
-    table->setBackgroundColor(qb::pageGrey());
-    table->setEstimatedRowHeight(kit::TableViewCell::kStandardHeight);
-    table->setRowHeight(kit::TableView::kAutomaticDimension);
-    table->setDataSource(self);
-    table->setDelegate(self);
-  }
+  auto table = tableView.lock();
+  auto self = std::static_pointer_cast<QBSchedulerTVC>(shared_from_this());
+  table->setBackgroundColor(qb::pageGrey());
+  table->setEstimatedRowHeight(kit::TableViewCell::kStandardHeight);
+  table->setRowHeight(kit::TableView::kAutomaticDimension);
+  table->setDataSource(self);
+  table->setDelegate(self);
   setUpBarButtons();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/ui/OutletCheck.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -31,8 +32,9 @@ class QBSchedulerTVC : public kit::ViewController,
 
   std::string className() const override { return "QBSchedulerTVC"; }
 
-  /// The list of rows (wired by the scene).
+  /// The list of rows (wired by the scene, required).
   kit::Outlet<kit::TableView> tableView;
+  void declareOutlets(kit::OutletCheck& check) const;
 
   /// The index into kOptions of the chosen delay.
   int selectedIndex() const { return selectedIndex_; }

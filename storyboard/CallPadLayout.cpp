@@ -80,6 +80,7 @@ std::shared_ptr<QBViewPadButton> CallPadLayout::makePadButton(const std::string&
   padButton->visualEffectView = disc;
   padButton->button = button;
   padButton->label = caption;
+  padButton->awakeFromNib();
   return padButton;
 }
 
@@ -95,20 +96,14 @@ std::shared_ptr<QBViewPad> CallPadLayout::makePad(const kit::Rect& frame) {
   }
   pad->setLayoutHandler(layOutGrid);
   pad->layoutIfNeeded();
+  pad->awakeFromNib();
   return pad;
-}
-
-void CallPadLayout::awake(QBViewPad& pad) {
-  for (const auto* outlet : {&pad.mute, &pad.keypad, &pad.speaker, &pad.call, &pad.faceTime,
-                             &pad.contacts, &pad.switchCamera}) {
-    if (auto padButton = outlet->lock()) padButton->awakeFromNib();
-  }
-  pad.awakeFromNib();
 }
 
 std::shared_ptr<QBViewSlideToAnswer> CallPadLayout::makeSlidePanel(const kit::Rect& frame) {
   SlideToControlScene::install();
   auto panel = kit::make<QBViewSlideToAnswer>(frame);
   panel->setName("viewSlide");
+  panel->awakeFromNib();
   return panel;
 }

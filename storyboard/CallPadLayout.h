@@ -3,9 +3,8 @@
 //
 // The pad is the phone's own in-call grid: three columns of round buttons (a white glyph
 // on a translucent disc, a lower-case caption under it) in two rows: mute, keypad,
-// speaker / add call, FaceTime, contacts. Every view carries its outlet's name. The
-// builders only lay out and wire; the scene wakes what they return once it is placed:
-// awake(pad) for a pad, awakeFromNib() for the slide panel.
+// speaker / add call, FaceTime, contacts. Every view carries its outlet's name. What the
+// builders return is finished: laid out, wired and awake.
 
 #include <memory>
 #include <string>
@@ -26,9 +25,7 @@ class CallPadLayout {
   /// A pad button named `name` showing the icon resource `iconName`, sized for a pad.
   static std::shared_ptr<QBViewPadButton> makePadButton(const std::string& name,
                                                         const std::string& iconName);
-  /// Calls awakeFromNib() on the pad's buttons and then on the pad, as a scene does.
-  static void awake(QBViewPad& pad);
 
-  /// The slide-to-answer panel in `frame`, named "viewSlide" (awakeFromNib() still to run).
+  /// The slide-to-answer panel in `frame`, named "viewSlide".
   static std::shared_ptr<QBViewSlideToAnswer> makeSlidePanel(const kit::Rect& frame);
 };

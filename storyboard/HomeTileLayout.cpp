@@ -5,6 +5,7 @@
 
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "storyboard/SceneKit.h"
 
 namespace {
 
@@ -33,28 +34,20 @@ struct TileViews {
 /// A cell with its white card and the three outlet views, wired but not yet placed.
 TileViews makeTile(const std::string& identifier, double imageSide) {
   TileViews views;
-  views.cell = kit::make<QBCellHomeCV>(identifier);
-  views.cell->setName(identifier);
-  views.card = kit::make<kit::View>();
-  views.card->setName("containerView");
+  views.cell = scene::named<QBCellHomeCV>(identifier, identifier);
+  views.card = scene::named("containerView");
   views.card->setBackgroundColor(Color::whiteColor());
   // The card starts at the content view's size so that resizing the cell resizes it alike.
   views.card->setFrame(views.cell->contentView().bounds());
   views.card->setAutoresizingMask(kit::AutoresizingMask::fill());
   // The image keeps its size from the start, so its corner radius can be read from it
   // before the first layout.
-  views.image = kit::make<kit::ImageView>(Rect::make(0, 0, imageSide, imageSide));
-  views.image->setName("imageView");
-  views.title = kit::make<kit::Label>();
-  views.title->setName("labelTitle");
-  views.subtitle = kit::make<kit::Label>();
-  views.subtitle->setName("labelSubtitle");
+  views.image =
+      scene::named<kit::ImageView>("imageView", Rect::make(0, 0, imageSide, imageSide));
+  views.title = scene::named<kit::Label>("labelTitle");
+  views.subtitle = scene::named<kit::Label>("labelSubtitle");
   views.subtitle->setTextColor(subtitleColor());
-  for (const auto& view : {std::shared_ptr<kit::View>(views.image),
-                           std::shared_ptr<kit::View>(views.title),
-                           std::shared_ptr<kit::View>(views.subtitle)}) {
-    views.card->addSubview(view);
-  }
+  scene::addSubviews(*views.card, {views.image, views.title, views.subtitle});
   views.cell->contentView().addSubview(views.card);
   views.cell->containerView = views.card;
   views.cell->imageView = views.image;

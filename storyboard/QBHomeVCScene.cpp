@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "kit/ui/CollectionView.h"
-#include "kit/ui/Screen.h"
 #include "shell/QBButtonAdd.h"
 #include "shell/QBColors.h"
 #include "storyboard/HomeTileLayout.h"
+#include "storyboard/SceneKit.h"
 #include "storyboard/SceneRegistration.h"
 
 namespace {
-
-using kit::Rect;
 
 constexpr double kSideInset = 10;
 constexpr double kLineSpacing = 10;
@@ -19,8 +17,7 @@ constexpr double kInteritemSpacing = 5;
 constexpr double kButtonMaxWidth = 335;
 
 std::shared_ptr<kit::CollectionView> makeGrid() {
-  auto grid = kit::make<kit::CollectionView>();
-  grid->setName("collectionView");
+  auto grid = scene::named<kit::CollectionView>("collectionView");
   auto& layout = grid->layout();
   layout.setMinimumLineSpacing(kLineSpacing);
   layout.setMinimumInteritemSpacing(kInteritemSpacing);
@@ -34,8 +31,7 @@ std::shared_ptr<kit::CollectionView> makeGrid() {
 }
 
 std::shared_ptr<QBButtonAdd> makeCallButton(const std::shared_ptr<QBHomeVC>& controller) {
-  auto button = kit::make<QBButtonAdd>();
-  button->setName("buttonCall");
+  auto button = scene::named<QBButtonAdd>("buttonCall");
   button->setBackgroundColor(qb::accentGreen());
   button->setTitleColor(kit::Color::whiteColor());
   button->setTitleColor(kit::Color::whiteColor().withAlpha(0.7), kit::ControlState::highlighted);
@@ -48,14 +44,14 @@ std::shared_ptr<QBButtonAdd> makeCallButton(const std::shared_ptr<QBHomeVC>& con
   return button;
 }
 
+/// The grid fills the screen; the call button floats over its bottom, centred.
 void layOut(kit::View& root, kit::View& grid, kit::View& button) {
   const auto size = root.bounds().size;
-  grid.setFrame(Rect::make(0, 0, size.width, size.height));
+  grid.setFrame(scene::fullWidth(root, 0, size.height));
   const double width = std::min(kButtonMaxWidth, size.width - 4 * kSideInset);
-  button.setFrame(Rect::make((size.width - width) / 2,
-                             size.height - QBHomeVCScene::kButtonBottomMargin -
-                                 QBHomeVCScene::kButtonHeight,
-                             width, QBHomeVCScene::kButtonHeight));
+  const double top =
+      size.height - QBHomeVCScene::kButtonBottomMargin - QBHomeVCScene::kButtonHeight;
+  button.setFrame(scene::centredAt(size.width / 2, top, {width, QBHomeVCScene::kButtonHeight}));
 }
 
 }  // namespace
@@ -66,22 +62,14 @@ void QBHomeVCScene::registerIn(kit::Storyboard& storyboard) {
 
 std::shared_ptr<QBHomeVC> QBHomeVCScene::build() {
   auto controller = std::make_shared<QBHomeVC>();
-  auto root = kit::make<kit::View>(kit::Screen::main().bounds());
-  root->setName("QBHomeVC");
+  auto root = scene::root(kIdentifier);
   root->setBackgroundColor(qb::pageGrey());
   auto grid = makeGrid();
   auto button = makeCallButton(controller);
-  root->addSubview(grid);
-  root->addSubview(button);
-  std::weak_ptr<kit::View> weakGrid = grid;
-  std::weak_ptr<kit::View> weakButton = button;
-  root->setLayoutHandler([weakGrid, weakButton](kit::View& view) {
-    auto g = weakGrid.lock();
-    auto b = weakButton.lock();
-    if (g && b) layOut(view, *g, *b);
-  });
+  scene::addSubviews(*root, {grid, button});
+  root->setLayoutHandler([grid, button](kit::View& view) { layOut(view, *grid, *button); });
   controller->collectionView = grid;
   controller->buttonCall = button;
-  controller->setView(root);
+  scene::finish(*controller, root, kIdentifier);
   return controller;
 }

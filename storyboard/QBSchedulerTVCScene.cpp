@@ -6,6 +6,7 @@
 #include "kit/ui/TableView.h"
 #include "shell/QBCellMessage.h"
 #include "shell/QBColors.h"
+#include "storyboard/SceneKit.h"
 #include "storyboard/SceneRegistration.h"
 
 namespace {
@@ -16,10 +17,7 @@ constexpr kit::EdgeInsets kNoteInsets{12, 16, 12, 16};
 
 std::shared_ptr<kit::TableViewCell> makeNoteCell() {
   auto cell = kit::make<QBCellMessage>();
-  auto label = kit::make<kit::Label>();
-  label->setName("label");
-  label->setFont(kit::Font::system(15));
-  label->setTextColor(kNoteColor);
+  auto label = scene::label("label", kit::Font::system(15), kNoteColor, kit::TextAlignment::left);
   cell->contentView().addSubview(label);
   cell->label = label;
   cell->setLabelInsets(kNoteInsets);
@@ -42,13 +40,14 @@ void QBSchedulerTVCScene::registerIn(kit::Storyboard& storyboard) {
 
 std::shared_ptr<QBSchedulerTVC> QBSchedulerTVCScene::build() {
   auto controller = std::make_shared<QBSchedulerTVC>();
-  auto table = kit::make<kit::TableView>(kit::Screen::main().bounds(), kit::TableViewStyle::grouped);
-  table->setName("tableView");
+  // The list is the screen's root view.
+  auto table = scene::named<kit::TableView>("tableView", kit::Screen::main().bounds(),
+                                            kit::TableViewStyle::grouped);
   table->setAutoresizingMask(kit::AutoresizingMask::fill());
   table->setTintColor(qb::accentGreen());  // the checkmark
   table->registerCell(QBCellMessage::kReuseIdentifier, makeNoteCell);
   table->registerCell(QBSchedulerTVC::kDelayCellIdentifier, makeDelayCell);
   controller->tableView = table;
-  controller->setView(table);
+  scene::finish(*controller, table, kIdentifier);
   return controller;
 }

@@ -1,38 +1,25 @@
 #pragma once
-// Call tests run in virtual time with sound going to a recording output: a fresh clock,
-// audio session, event log and console, the shared player emptied, and a temporary
-// folder for the sounds a test makes.
+// Call tests start from a fresh process (tests/support/AppEnvironment.h: virtual time,
+// new preferences, an empty data folder, the shared player emptied, ...) with sound going
+// to a recording output, and have a temporary folder for the sounds a test makes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "call/QBPlayer.h"
 #include "kit/foundation/Bundle.h"
-#include "kit/foundation/Console.h"
-#include "kit/foundation/RunLoop.h"
-#include "kit/media/AudioEventLog.h"
-#include "kit/media/AudioSession.h"
 #include "kit/media/RecordingAudioOutput.h"
 #include "tests/kit/media/TestSounds.h"
+#include "tests/support/AppEnvironment.h"
 #include "tests/support/TempDir.h"
 
 class CallTest : public testing::Test {
  protected:
-  void SetUp() override {
-    kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
-    kit::media::AudioOutput::install(sound_);
-    kit::media::AudioSession::shared().reset();
-    kit::media::AudioEventLog::shared().clear();
-    QBPlayer::shared().player = nullptr;
-    QBPlayer::shared().onStop = nullptr;
-    kit::console::clearCaptured();
-  }
-  void TearDown() override {
-    QBPlayer::shared().onStop = nullptr;
-    QBPlayer::shared().player = nullptr;
-  }
+  void SetUp() override { environment_.emplace(sound_); }
+  void TearDown() override { environment_.reset(); }
 
   /// A WAV tone in the test's folder.
   std::filesystem::path tone(const std::string& name, const test_sounds::Tone& tone = {}) {
@@ -49,6 +36,7 @@ class CallTest : public testing::Test {
     return sound_->sounds();
   }
 
+  std::optional<test_support::AppEnvironment> environment_;
   test_support::TempDir folder_{"quibo-call"};
   std::shared_ptr<kit::media::RecordingAudioOutput> sound_ =
       std::make_shared<kit::media::RecordingAudioOutput>();

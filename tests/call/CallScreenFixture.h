@@ -1,7 +1,8 @@
 #pragma once
-// Call screen tests: a fresh install (empty data folder, new preferences, English strings,
-// a 390 x 844 screen), a window, virtual time, sound into the recording output, and the
-// scene "QBCallVC" built from the "Main" storyboard and presented over a start screen.
+// Call screen tests: the call tests' fresh process (empty data folder, new preferences,
+// English strings, a 390 x 844 screen, virtual time, sound into the recording output), a
+// window, and the scene "QBCallVC" built from the "Main" storyboard and presented over a
+// start screen; a finger presses the screen's controls where a user would.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string>
 
 #include "call/QBCallVC.h"
-#include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/media/AudioEventLog.h"
@@ -29,11 +29,6 @@ class CallScreenTest : public CallTest {
  protected:
   void SetUp() override {
     CallTest::SetUp();
-    previousRoot_ = kit::paths::overrideRoot();
-    kit::paths::setOverrideRoot(dataRoot_.path());
-    kit::Preferences::resetStandard();
-    kit::Strings::main().load("en");
-    kit::Screen::main().configure({390, 844}, 3);
     window_ = std::make_unique<kit::Window>();
     kit::setRootViewController(*window_, start_);
     registerMainStoryboard();
@@ -46,10 +41,7 @@ class CallScreenTest : public CallTest {
   void TearDown() override {
     screen_.reset();
     window_.reset();
-    QBCallVC::exitHook() = nullptr;
     CallTest::TearDown();
-    if (previousRoot_) kit::paths::setOverrideRoot(*previousRoot_);
-    kit::Preferences::resetStandard();
   }
 
   static kit::Preferences& prefs() { return kit::Preferences::standard(); }
@@ -73,11 +65,40 @@ class CallScreenTest : public CallTest {
     return screen;
   }
 
-  /// Answers a ringing call and waits for the call to be in progress.
+  /// Answers a ringing call with the finger (the slide thumb dragged to the end of its
+  /// track) and waits for the call to be in progress.
   void answer() {
-    screen_->onButtonAnswer();
+    slideToAnswer();
     advance(0.2);
   }
+
+  /// Drags the slide thumb from where it rests to the end of the track and lets go.
+  void slideToAnswer() {
+    auto& thumb = named("thumbView");
+    auto& track = named("slide2");
+    const kit::Point from = thumb.convertToWindow(thumb.bounds().center());
+    const kit::Point to =
+        track.convertToWindow({track.bounds().width() - 2, track.bounds().height() / 2});
+    touch(kit::TouchPhase::began, from);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+      touch(kit::TouchPhase::moved, {from.x + (to.x - from.x) * step / kSteps, from.y});
+    }
+    touch(kit::TouchPhase::ended, to);
+  }
+
+  /// Hangs up an answered call with the finger: a tap on the red thumb.
+  void hangUp() { tap(*named<kit::View>("viewSlide").findByName("buttonCancel")); }
+
+  /// A finger's tap in the middle of `view`.
+  void tap(kit::View& view) {
+    const kit::Point middle = view.convertToWindow(view.bounds().center());
+    EXPECT_EQ(window_->hitTest(middle), &view) << view.name() << " is covered";
+    touch(kit::TouchPhase::began, middle);
+    touch(kit::TouchPhase::ended, middle);
+  }
+
+  void touch(kit::TouchPhase phase, kit::Point at) { window_->dispatchTouch(phase, at); }
 
   static void advance(double seconds) { kit::RunLoop::main().advance(seconds); }
 
@@ -129,8 +150,4 @@ class CallScreenTest : public CallTest {
   std::shared_ptr<QBCallVC> screen_;
   std::optional<int> exitStatus_;
   std::string ringtonePath_;
-
- private:
-  test_support::TempDir dataRoot_{"quibo-callscreen"};
-  std::optional<std::filesystem::path> previousRoot_;
 };

@@ -12,6 +12,7 @@
 #include "kit/media/AudioRoute.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "model/QBBehavior.h"
 #include "model/QBTheme.h"
 #include "tests/call/CallScreenFixture.h"
@@ -110,6 +111,65 @@ TEST_F(QBCallVCTest, OutOfRangeDelaysAreClampedInsteadOfSchedulingIntoThePast) {
 }
 
 // ---------------------------------------------------------------------------------------
+// one start per screen
+
+TEST_F(QBCallVCTest, ASheetShownAndDismissedOverAWaitingCallKeepsItsOneStart) {
+  selectRingtone(10);
+  prefs().setBoolean(QBKeys::toneVibro, true);
+  auto& screen = show(5);
+  advance(2);
+  // A prompt over the waiting screen (a camera permission, a review request).
+  auto sheet = std::make_shared<kit::ViewController>();
+  sheet->setModalPresentationStyle(kit::ModalPresentationStyle::pageSheet);
+  screen.present(sheet, false);
+  advance(1);
+  sheet->dismiss(false);  // the waiting screen appears again, 3 s in
+  advance(1.99);
+  EXPECT_EQ(screen.state(), QBCallState::waiting);
+  advance(0.01);
+  ASSERT_EQ(screen.state(), QBCallState::calling) << "at the delay from the first appearance";
+  advance(5);  // past 3 + 5 s, where a second start would have restarted the ringing
+  ASSERT_EQ(sounds().size(), 1u) << "the ringtone plays once, never restarted";
+  EXPECT_FALSE(sounds()[0].stopTime);
+  EXPECT_EQ(vibrations(), 5) << "a buzz every second, none skipped";
+}
+
+TEST_F(QBCallVCTest, ACallPresentedOverAWaitingCallLeavesItsStartAsItWas) {
+  selectRingtone(30);
+  prefs().setBoolean(QBKeys::toneVibro, true);
+  prefs().setInteger(QBKeys::behaviorCallEnd, 1);  // back to the beginning
+  auto& waiting = show(60);
+  advance(10);
+
+  // A second call over it, the way the URL command presents one, answered and hung up by
+  // hand: it goes back to the waiting call.
+  auto waitingScreen = screen_;
+  screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>("QBCallVC");
+  screen_->setDelay(1);
+  auto navigation = std::make_shared<kit::NavigationController>(screen_);
+  navigation->setModalPresentationStyle(kit::ModalPresentationStyle::fullScreen);
+  waiting.present(navigation, false);
+  advance(1);
+  ASSERT_EQ(screen_->state(), QBCallState::calling);
+  answer();
+  hangUp();
+  advance(1.5);
+  ASSERT_EQ(kit::topMostViewController(), &waiting) << "the waiting call is back";
+  screen_ = waitingScreen;
+  sound_->clear();
+  kit::media::AudioEventLog::shared().clear();
+
+  advance(60 - kit::RunLoop::main().now() - 0.05);
+  EXPECT_EQ(waiting.state(), QBCallState::waiting);
+  advance(0.1);
+  ASSERT_EQ(waiting.state(), QBCallState::calling) << "60 s after it first appeared";
+  advance(20);  // past 60 s after it appeared again
+  ASSERT_EQ(sounds().size(), 1u) << "the ringtone plays once, never restarted";
+  EXPECT_FALSE(sounds()[0].stopTime);
+  EXPECT_EQ(vibrations(), 20) << "a buzz every second, none skipped";
+}
+
+// ---------------------------------------------------------------------------------------
 // calling
 
 TEST_F(QBCallVCTest, RingingFollowsTheSoundAndVibrationSwitches) {
@@ -137,7 +197,7 @@ TEST_F(QBCallVCTest, RingingFollowsTheSoundAndVibrationSwitches) {
     advance(3.5);
     EXPECT_EQ(vibrations(), c.vibrations);
     EXPECT_EQ(!sounds().empty(), c.sound);
-    screen_->onButtonAnswer();
+    slideToAnswer();
     advance(0.5);
     EXPECT_EQ(vibrations(), c.vibrations) << "vibration stops on answer";
   }
@@ -172,7 +232,7 @@ TEST_F(QBCallVCTest, ARingtoneEndingDuringTheAnswerTransitionIsNotPlayedAgain) {
   selectRingtone(2.0);
   showRinging();
   advance(1.9);
-  screen_->onButtonAnswer();  // the ringtone would have ended 0.1 s into the transition
+  slideToAnswer();  // the ringtone would have ended 0.1 s into the transition
   advance(0.1);
   EXPECT_EQ(screen_->state(), QBCallState::connecting);
   advance(5);
@@ -186,7 +246,7 @@ TEST_F(QBCallVCTest, ARingtoneEndingDuringTheAnswerTransitionIsNotPlayedAgain) {
 TEST_F(QBCallVCTest, AnsweringWithoutAVoiceMessageIsSilentAndCountsFromZero) {
   selectRingtone(10);
   showRinging();
-  screen_->onButtonAnswer();
+  slideToAnswer();
   EXPECT_EQ(status(), "00:00");
   EXPECT_EQ(screen_->state(), QBCallState::connecting);
   advance(0.1);
@@ -212,11 +272,10 @@ TEST_F(QBCallVCTest, AVoiceMessagePlaysFromTheReceiverAndTheSpeakerButtonMovesIt
   EXPECT_EQ(sounds()[0].source, message);
   EXPECT_EQ(sounds()[0].routes.at(0).route, AudioRoute::receiver);
 
-  auto& pad = named<QBViewPad>("viewPad");
-  ASSERT_TRUE(pad.onSpeakerSelection);
-  pad.onSpeakerSelection(true);
+  auto& speaker = *named<QBViewPad>("viewPad").speaker.lock()->button.lock();
+  tap(speaker);
   advance(1);
-  pad.onSpeakerSelection(false);
+  tap(speaker);
   advance(1);
   const auto& routes = sounds()[0].routes;
   ASSERT_EQ(routes.size(), 3u);
@@ -275,7 +334,7 @@ TEST_F(QBCallVCTest, TheCallEndedWallpaperFlashesTheHintOnOneTapAndLeavesOnTwo) 
   prefs().setInteger(QBKeys::behaviorCallEnd, 0);
   showRinging();
   answer();
-  screen_->onButtonCancel();
+  hangUp();
   advance(1.0 + 0.2);  // the call-end behaviour runs, then its 0.15 s fade
 
   auto& background = named<kit::ImageView>("background");
@@ -363,7 +422,7 @@ TEST_F(QBCallVCTest, TheStatusBarShowsWhileRingingAndHidesWithTheCallEndedWallpa
   advance(2);
   EXPECT_FALSE(chrome().statusBarHidden);
   answer();
-  screen_->onButtonCancel();
+  hangUp();
   EXPECT_FALSE(chrome().statusBarHidden) << "re-read with the wallpaper, not before";
   advance(1.0);
   EXPECT_TRUE(chrome().statusBarHidden);

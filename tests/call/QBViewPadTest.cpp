@@ -27,7 +27,6 @@ class QBViewPadTest : public CallControlsTest {
     pad_ = CallPadLayout::makePad(
         kit::Rect::make((375 - size.width) / 2, 300, size.width, size.height));
     root_->addSubview(pad_);
-    CallPadLayout::awake(*pad_);
     pad_->onSpeakerSelection = [this](bool on) { speakerCalls_.push_back(on); };
     pad_->onCamera = [this](bool on) { cameraCalls_.push_back(on); };
     pad_->onCameraSwitch = [this] { ++switches_; };
@@ -106,8 +105,7 @@ TEST_F(QBViewPadTest, CameraSwitchReportsEveryTapAndKeepsItsLook) {
   padButton->setFrame(kit::Rect::make(20, 100, 75, 117));
   root_->addSubview(padButton);
   pad_->switchCamera = padButton;
-  padButton->awakeFromNib();
-  pad_->awakeFromNib();
+  pad_->awakeFromNib();  // a pad given a button after it was built wires it again
   tap(middleOf(*padButton));
   tap(middleOf(*padButton));
   EXPECT_EQ(switches_, 2);

@@ -39,7 +39,6 @@ class SlideToControlTest : public CallControlsTest {
     if (panel_) panel_->removeFromSuperview();
     panel_ = CallPadLayout::makeSlidePanel(kit::Rect::make(kLeft, kTop, kWidth, kHeight));
     root_->addSubview(panel_);
-    panel_->awakeFromNib();
     panel_->delegate = recorder_;
     layOut();
   }

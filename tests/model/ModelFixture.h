@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/foundation/Console.h"
@@ -13,24 +14,12 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
-#include "kit/graphics/Image.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FreshInstall.h"
 
 class ModelTest : public testing::Test {
  protected:
-  void SetUp() override {
-    previousRoot_ = kit::paths::overrideRoot();
-    kit::paths::setOverrideRoot(dataRoot_.path());
-    kit::Preferences::resetStandard();
-    kit::Strings::main().load("en");
-    kit::Image::setResourceScale(3);
-    kit::date::setOverride(std::nullopt);
-    kit::console::clearCaptured();
-  }
-  void TearDown() override {
-    if (previousRoot_) kit::paths::setOverrideRoot(*previousRoot_);
-    kit::Preferences::resetStandard();
-  }
+  void SetUp() override { install_.emplace(); }
+  void TearDown() override { install_.reset(); }
 
   kit::Preferences& store() { return kit::Preferences::standard(); }
 
@@ -49,6 +38,5 @@ class ModelTest : public testing::Test {
   }
 
  private:
-  test_support::TempDir dataRoot_{"quibo-model"};
-  std::optional<std::filesystem::path> previousRoot_;
+  std::optional<test_support::FreshInstall> install_;
 };

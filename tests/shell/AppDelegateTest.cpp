@@ -30,17 +30,19 @@
 #include "shell/QBTabBarController.h"
 #include "storyboard/MainStoryboard.h"
 #include "tests/kit/graphics/Pixels.h"
-#include "tests/model/ModelFixture.h"
+#include "kit/media/RecordingAudioOutput.h"
+#include "tests/support/AppEnvironment.h"
 
 namespace {
 
-// The app as the platform starts it: the model tests' fresh install (empty data folder
-// and preferences, English, a 390 x 844 screen at 3x), the headless backend's virtual time
-// and the real "Main" storyboard. Store faults are caught instead of ending the program.
-class AppDelegateTest : public ModelTest {
+// The app as the platform starts it: a fresh process (tests/support/AppEnvironment.h:
+// empty data folder and preferences, English, a 390 x 844 screen at 3x, sound to a
+// recording output), the headless backend's virtual time and the real "Main" storyboard.
+// Store faults are caught instead of ending the program.
+class AppDelegateTest : public testing::Test {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
+    environment_.emplace(std::make_shared<kit::media::RecordingAudioOutput>());
     backend_ = std::make_unique<kit::HeadlessBackend>();
     registerMainStoryboard();
     delegate_ = std::make_unique<AppDelegate>(backend_->window());
@@ -50,9 +52,8 @@ class AppDelegateTest : public ModelTest {
   void TearDown() override {
     delegate_.reset();
     backend_.reset();
-    kit::AdsService::shared().setAnswer(kit::AdsService::Answer::kAnswers);
     registerMainStoryboard();  // undoes a test's stand-in scene
-    ModelTest::TearDown();
+    environment_.reset();
   }
 
   /// Launches and lets the fade to the tab bar finish.
@@ -63,7 +64,7 @@ class AppDelegateTest : public ModelTest {
 
   void advance(double seconds) { backend_->advance(seconds); }
   kit::Window& window() { return backend_->window(); }
-  kit::Preferences& prefs() { return store(); }
+  static kit::Preferences& prefs() { return kit::Preferences::standard(); }
 
   std::string rootClass() {
     auto* root = kit::rootViewController(window());
@@ -107,6 +108,7 @@ class AppDelegateTest : public ModelTest {
 
   std::filesystem::path storeFile() const { return kit::paths::dataDirectory() / "Quibo3.sqlite"; }
 
+  std::optional<test_support::AppEnvironment> environment_;
   std::unique_ptr<kit::HeadlessBackend> backend_;
   std::unique_ptr<AppDelegate> delegate_;
   std::vector<std::string> faults_;

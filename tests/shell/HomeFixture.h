@@ -1,6 +1,6 @@
 #pragma once
-// Home screen tests: a fresh install (empty data folder, new preferences, English), a
-// 375 x 667 screen, virtual time, and the app's tab bar built from a storyboard of its
+// Home screen tests: the call screen tests' fresh process (tests/support/AppEnvironment.h)
+// on a 375 x 667 screen, and the app's tab bar built from a storyboard of its
 // own: the real home scene plus stand-ins for the scheduler and one editor, so a test
 // can see what the home screen opens without the other screens' code.
 #include <gtest/gtest.h>
@@ -41,7 +41,6 @@ class HomeTest : public CallScreenTest {
   void TearDown() override {
     tabs_.reset();
     CallScreenTest::TearDown();
-    kit::Screen::main().configure({390, 844}, 3);
   }
 
   /// The test's own storyboard (a fresh one per test).
