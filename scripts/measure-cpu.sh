@@ -27,14 +27,7 @@ for tool in Xvfb xdotool python3; do
 done
 [ -x "$program" ] || { echo "no program at $program (build the quibo target)" >&2; exit 1; }
 
-display=
-for n in $(seq 90 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=$n
-    break
-  fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+. "$(dirname "$0")/free-display.sh"
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
 work=$(mktemp -d /tmp/quibo-measure-XXXXXX)

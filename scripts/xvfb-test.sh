@@ -13,18 +13,7 @@ for tool in Xvfb xdotool; do
   fi
 done
 
-# The first display number without a server (a lock file or socket means taken).
-display=
-for n in $(seq 90 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=$n
-    break
-  fi
-done
-if [ -z "$display" ]; then
-  echo "no free X display number between :90 and :160" >&2
-  exit 1
-fi
+. "$(dirname "$0")/free-display.sh"
 
 # -noreset: by default the server starts over whenever its last client disconnects. A
 # program that closes its window and opens another (one test after the other) would then
