@@ -42,14 +42,37 @@ double saneScale(double scale) {
 // Decoders may look resources up off the main thread.
 std::atomic<double> currentResourceScale{3.0};
 
+// The largest picture decoded: above today's 108-megapixel phone cameras, and about 1 GB
+// with its pixel copy. A few bytes can claim 65535 x 65535 pixels, which the loader would
+// otherwise allocate (11 GB) before reading a single one.
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
+
+// Told the picture's size before its pixels are allocated: a picture over the limit is
+// scaled to nothing, which makes the loader give up at once, and remembered so that
+// decoding fails with a clear error whatever the format's loader does with that size.
+void refuseHugePictures(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+  if (std::int64_t{width} * height <= kMaxPixels) return;
+  *static_cast<std::string*>(tooLarge) =
+      "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+  gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
 // after a failed write, because an unclosed loader warns on the console when it is freed.
 GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  std::string tooLarge;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseHugePictures), &tooLarge);
   GError* failure = nullptr;
   bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure);
   GError* closeFailure = nullptr;
   bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeFailure : nullptr);
+  if (!tooLarge.empty()) {
+    error = tooLarge;
+    if (failure) g_error_free(failure);
+    if (closeFailure) g_error_free(closeFailure);
+    return nullptr;
+  }
   if (!written || !closed) {
     GError* reported = failure ? failure : closeFailure;
     error = reported ? reported->message : "not an image";

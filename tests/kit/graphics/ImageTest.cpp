@@ -95,6 +95,21 @@ Bytes withExifOrientationSix(Bytes jpeg) {
   return jpeg;
 }
 
+// `jpeg` with its frame header claiming `width` x `height` pixels: a few bytes that ask
+// a decoder for gigabytes.
+Bytes withClaimedSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
+  for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // start of frame: length, precision, h, w
+      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+      break;
+    }
+  }
+  return jpeg;
+}
+
 // Channel-wise comparison with a tolerance, for lossy JPEG.
 bool closeTo(std::uint32_t actual, std::uint32_t expected, int tolerance) {
   for (int shift = 0; shift < 32; shift += 8) {
@@ -201,6 +216,19 @@ TEST_F(ImageDecodeTest, UnreadableInputGivesNothingAndNoGLibWarning) {
   EXPECT_FALSE(kit::Image::fromFile(dir_.path() / "missing.png").has_value());
   EXPECT_FALSE(kit::Image::fromFile(dir_.path()).has_value());  // a folder, not a file
   EXPECT_EQ(glibMessages.count(), 0);
+}
+
+TEST_F(ImageDecodeTest, APictureClaimingBillionsOfPixelsIsRefusedBeforeItsPixelsAreAllocated) {
+  kit::console::clearCaptured();
+  Bytes huge = withClaimedSize(makeJpeg(), 60000, 60000);
+  EXPECT_FALSE(kit::Image::fromBytes(huge).has_value());
+  EXPECT_FALSE(kit::Image::fromFile(save("huge.jpg", huge)).has_value());
+  const auto& lines = kit::console::captured();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("picture too large (60000 x 60000 pixels)"), std::string::npos)
+      << lines.back();
+  // The same picture at its true size still decodes.
+  EXPECT_TRUE(kit::Image::fromBytes(withClaimedSize(makeJpeg(), 8, 4)).has_value());
 }
 
 TEST(ImageEncodeTest, PngRoundTripKeepsEveryPixel) {
