@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 #include "model/QBBehavior.h"
 #include "model/QBTheme.h"
 #include "tests/call/CallScreenFixture.h"
@@ -68,7 +69,7 @@ TEST_P(CallScreenContractTest, RingsAnswersCountsHangsUpEndsAndLeavesNothingBehi
       case Behaviour::showWallpaper:
         ASSERT_TRUE(named<kit::ImageView>("background").image());
         EXPECT_EQ(named<kit::ImageView>("background").image()->resourceName(),
-                  QBBehavior::hangWallpaper().resourceName());
+                  QBBehavior::hangWallpaper(kit::Screen::main().bounds().height()).resourceName());
         EXPECT_EQ(start_->presentedViewController(), screen_);
         break;
       case Behaviour::backToBeginning:
