@@ -4,13 +4,13 @@
 # them: a use after free, a leak or undefined behaviour fails the run. scripts/test.sh
 # calls it after the ordinary tests; it can also run alone.
 #
-#   scripts/test-asan.sh                         # call_tests shell_tests kit_ui_tests
+#   scripts/test-asan.sh     # call_tests shell_tests kit_ui_tests kit_media_tests kit_services_tests
 #   QUIBO_ASAN_TESTS="call_tests" scripts/test-asan.sh
 #   QUIBO_ASAN_DIR=other-dir scripts/test-asan.sh  # another build folder than build-asan
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-read -r -a programs <<<"${QUIBO_ASAN_TESTS:-call_tests shell_tests kit_ui_tests}"
+read -r -a programs <<<"${QUIBO_ASAN_TESTS:-call_tests shell_tests kit_ui_tests kit_media_tests kit_services_tests}"
 dir=${QUIBO_ASAN_DIR:-build-asan}
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON

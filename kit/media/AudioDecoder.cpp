@@ -132,7 +132,8 @@ class AudioDecoder::Source {
       if (count == 0 && std::ferror(file_.get())) return AVERROR(EIO);
     } else {
       count = std::min(static_cast<std::size_t>(size), bytes_.size() - position_);
-      std::memcpy(buffer, bytes_.data() + position_, count);
+      // An empty vector's data() may be null, which memcpy must never be given.
+      if (count > 0) std::memcpy(buffer, bytes_.data() + position_, count);
       position_ += count;
     }
     return count == 0 ? AVERROR_EOF : static_cast<int>(count);

@@ -241,8 +241,9 @@ void SingleInstance::handleConnection(int connection) {
     return;
   }
   // Posted before the answer, so that the sender knows the line is queued when it hears "ok".
-  RunLoop::main().async([handler = onLine_, line = std::move(*line)] {
-    if (handler) handler(line);
+  RunLoop::main().async([handler = onLine_, line = std::move(*line),
+                         alive = std::weak_ptr<int>(alive_)] {
+    if (handler && !alive.expired()) handler(line);
   });
   sendAll(connection, std::string(kAccepted) + "\n");
 }

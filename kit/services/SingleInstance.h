@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +52,8 @@ class SingleInstance {
   /// `reason`, when given, receives the refusal text of kRejected.
   HandOver tryHandOver(std::string_view line, std::string* reason = nullptr) const;
   /// Becomes the running instance: binds the socket and takes lines on a thread of its
-  /// own until the object goes; `onLine` runs on the main run loop. The error text when
+  /// own until the object goes; `onLine` runs on the main run loop, never after the object
+  /// is gone (a line queued just before is dropped). The error text when
   /// the socket cannot be made (or another instance listens).
   std::optional<std::string> listen(LineHandler onLine, LineCheck check = {});
   /// True while listening.
@@ -74,6 +76,9 @@ class SingleInstance {
   std::uint64_t boundInode_ = 0;  // our socket file, removed only while it is still ours
   int stopPipe_[2] = {-1, -1};
   std::thread listener_;
+  // Lines queued for the main run loop check this first: the handler may hold what the
+  // owner freed along with this object.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace kit

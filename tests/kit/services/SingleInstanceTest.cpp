@@ -102,6 +102,16 @@ TEST_F(SingleInstanceTest, ALineReachesTheRunningInstanceOnTheMainLoop) {
                                                    "zquibo3://call?schedule=3"}));
 }
 
+TEST_F(SingleInstanceTest, ALineQueuedWhenTheInstanceGoesIsDropped) {
+  {
+    kit::SingleInstance running;
+    listen(running);
+    kit::SingleInstance sender;
+    ASSERT_EQ(sender.tryHandOver("zquibo3://call?schedule=10"), HandOver::kDelivered);
+  }  // the handler may hold what its owner freed with the instance
+  EXPECT_TRUE(delivered().empty());
+}
+
 TEST_F(SingleInstanceTest, BadLinesAreRejectedWithAConsoleLine) {
   kit::SingleInstance running;
   listen(running);
