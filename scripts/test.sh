@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quibo with its tests and runs every test, then builds the call, shell and kit UI
-# tests again with AddressSanitizer and UBSan (build-asan) and runs them there, then plays
+# Builds Quibo with its tests and runs every test, then builds the call, shell, kit UI,
+# media and services tests again with AddressSanitizer and UBSan (build-asan) and runs them there, then plays
 # a short monkey run on quibo built the same way, then runs each fuzz target for a short
 # while (build-fuzz). Ends with the wall and CPU time of each stage (docs/build.md has the
 # figures of a cold run).
