@@ -1,10 +1,10 @@
 #include "kit/ui/DamageTracker.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <unordered_set>
 
+#include "kit/graphics/TransformedBounds.h"
 #include "kit/ui/AnimationEngine.h"
 #include "kit/ui/DrawingHash.h"
 #include "kit/ui/View.h"
@@ -22,21 +22,12 @@ constexpr int kEdgePixels = 1;
 /// The box in window points around `rect` (view coordinates) placed by `toWindow`.
 Rect windowBox(const Rect& rect, const AffineTransform& toWindow) {
   if (rect.isEmpty()) return {};
-  std::array<Point, 4> corners = {Point{rect.minX(), rect.minY()}, Point{rect.maxX(), rect.minY()},
-                                  Point{rect.minX(), rect.maxY()}, Point{rect.maxX(), rect.maxY()}};
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (Point corner : corners) {
-    Point p = toWindow.apply(corner);
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) ||
-      !std::isfinite(maxY)) {
+  Rect box = transformedBounds(rect, toWindow);
+  if (!std::isfinite(box.minX()) || !std::isfinite(box.minY()) || !std::isfinite(box.maxX()) ||
+      !std::isfinite(box.maxY())) {
     return {};
   }
-  return Rect::make(minX, minY, maxX - minX, maxY - minY);
+  return box;
 }
 
 PixelRect toPixels(const Rect& windowPoints, double scale) {

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "kit/foundation/Console.h"
+#include "kit/graphics/TransformedBounds.h"
 #include "kit/ui/AnimationEngine.h"
 #include "kit/ui/Display.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -80,18 +81,8 @@ Rect View::frame() const {
   if (transform_.isIdentity()) {
     return {{center_.x - size.width / 2, center_.y - size.height / 2}, size};
   }
-  double halfW = size.width / 2, halfH = size.height / 2;
-  std::array<Point, 4> corners = {Point{-halfW, -halfH}, Point{halfW, -halfH}, Point{-halfW, halfH},
-                                  Point{halfW, halfH}};
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (Point corner : corners) {
-    Point p = transform_.apply(corner);
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  return Rect::make(center_.x + minX, center_.y + minY, maxX - minX, maxY - minY);
+  Rect box = transformedBounds({{-size.width / 2, -size.height / 2}, size}, transform_);
+  return Rect::make(center_.x + box.minX(), center_.y + box.minY(), box.width(), box.height());
 }
 
 void View::setFrame(const Rect& frame) {
