@@ -1,5 +1,7 @@
 #include "app/QuiboApp.h"
 
+#include "kit/foundation/FileSystem.h"
+#include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/FfmpegLibrary.h"
 #include "storyboard/MainStoryboard.h"
@@ -22,6 +24,11 @@ QuiboApp::~QuiboApp() {
 }
 
 void QuiboApp::launch(const std::optional<std::string>& url) {
+  // A run killed while it saved a file leaves its temporary copy behind; this process is
+  // the only instance, so whatever a dead writer left can go.
+  for (const auto& folder : {kit::paths::configDirectory(), kit::paths::dataDirectory()}) {
+    kit::fs::sweepStaleTemporaries(folder);
+  }
   delegate_.didFinishLaunching();
   if (url) open(*url);
   kit::RunLoop::main().after(kMediaPreloadDelay,

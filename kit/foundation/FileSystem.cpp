@@ -1,11 +1,13 @@
 #include "kit/foundation/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <system_error>
 
@@ -31,6 +33,27 @@ fsys::path temporaryPathFor(const fsys::path& path) {
   static std::atomic<unsigned> counter{0};
   return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) +
                                "-" + std::to_string(++counter));
+}
+
+// The process that wrote a temporary file, from its name (".NAME.tmp-PID-N"); 0 when the
+// name is not one of ours.
+pid_t writerOfTemporary(const std::string& name) {
+  if (name.size() < 2 || name.front() != '.') return 0;
+  const auto marker = name.rfind(".tmp-");
+  if (marker == std::string::npos || marker == 0) return 0;
+  const char* first = name.data() + marker + 5;
+  const char* last = name.data() + name.size();
+  long pid = 0;
+  auto [afterPid, error] = std::from_chars(first, last, pid);
+  if (error != std::errc() || afterPid == first || afterPid == last || *afterPid != '-') return 0;
+  unsigned long counter = 0;
+  auto [end, counterError] = std::from_chars(afterPid + 1, last, counter);
+  if (counterError != std::errc() || end != last || end == afterPid + 1 || pid <= 0) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool processIsGone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 void syncDirectory(const fsys::path& directory) {
@@ -103,6 +126,21 @@ std::optional<std::string> readText(const fsys::path& path) {
   auto bytes = readBytes(path);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
+}
+
+std::size_t sweepStaleTemporaries(const fsys::path& folder) {
+  std::size_t removed = 0;
+  std::error_code error;
+  fsys::recursive_directory_iterator it(folder, fsys::directory_options::skip_permission_denied,
+                                        error);
+  for (; !error && it != fsys::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+    const pid_t writer = writerOfTemporary(it->path().filename().string());
+    if (writer == 0 || !processIsGone(writer)) continue;
+    std::error_code removeError;
+    if (fsys::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 std::optional<std::string> createParentFolders(const fsys::path& path) {

@@ -2,6 +2,7 @@
 // File helpers with the app's error convention: a failure is an error text (the
 // system's description), never an exception.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,10 @@ std::optional<std::string> writeAtomically(const std::filesystem::path& path,
 /// Same, for text.
 std::optional<std::string> writeAtomically(const std::filesystem::path& path,
                                            std::string_view text);
+/// Removes the temporary files that writeAtomically left in `folder` and the folders below
+/// it when its process was killed mid-write: those whose writing process is gone. A live
+/// writer's files stay. Returns how many were removed.
+std::size_t sweepStaleTemporaries(const std::filesystem::path& folder);
 /// Creates the folders above `path` that are missing (none for a bare file name); the
 /// error text when one cannot be made.
 std::optional<std::string> createParentFolders(const std::filesystem::path& path);

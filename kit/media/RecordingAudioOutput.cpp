@@ -20,7 +20,10 @@ bool isVirtualTime() {
 
 }  // namespace
 
-RecordingAudioOutput::RecordingAudioOutput(Samples samples) : keep_(samples) {}
+RecordingAudioOutput::RecordingAudioOutput(Samples samples, double keptSeconds)
+    : keep_(samples),
+      keptSamplesLimit_(static_cast<std::size_t>(std::max(0.0, keptSeconds) * kOutputSampleRate) *
+                        kOutputChannels) {}
 
 void RecordingAudioOutput::start(AudioPlayer& player) {
   const double now = RunLoop::main().now();
@@ -48,10 +51,14 @@ void RecordingAudioOutput::stop(const AudioPlayer& player) {
 void RecordingAudioOutput::clear() {
   if (!current_) {
     sounds_.clear();
+    keptSamples_ = 0;
+    oldestWithSamples_ = 0;
     return;
   }
   Sound playing = std::move(sounds_[*current_]);
   sounds_.clear();
+  keptSamples_ = playing.samples.size();
+  oldestWithSamples_ = 0;
   sounds_.push_back(std::move(playing));
   current_ = 0;
 }
@@ -96,16 +103,32 @@ void RecordingAudioOutput::pullDue() {
   }
   std::span<float> played(scratch_.data(), pulled.frames * kOutputChannels);
   if (route == AudioRoute::receiver) shapeForReceiver(played);
-  if (keep_ == Samples::keep)
-    sound.samples.insert(sound.samples.end(), played.begin(), played.end());
+  if (keep_ == Samples::keep) keepSamples(sound, played);
   sound.frames += pulled.frames;
   if (pulled.ended) closeCurrent(sound.startTime + secondsForFrames(sound.frames), true);
+}
+
+// Older sounds make room first; a single sound longer than the limit keeps its beginning.
+void RecordingAudioOutput::keepSamples(Sound& sound, std::span<const float> played) {
+  while (keptSamples_ + played.size() > keptSamplesLimit_ && oldestWithSamples_ < *current_) {
+    Sound& oldest = sounds_[oldestWithSamples_++];
+    if (oldest.samples.empty()) continue;
+    keptSamples_ -= oldest.samples.size();
+    std::vector<float>().swap(oldest.samples);  // `= {}` would keep the capacity
+    oldest.samplesDropped = true;
+  }
+  const std::size_t room = keptSamplesLimit_ - std::min(keptSamplesLimit_, keptSamples_);
+  const std::size_t taken = std::min(room, played.size());
+  sound.samples.insert(sound.samples.end(), played.begin(), played.begin() + taken);
+  keptSamples_ += taken;
+  if (taken < played.size()) sound.samplesDropped = true;
 }
 
 void RecordingAudioOutput::closeCurrent(double stopTime, bool finished) {
   Sound& sound = sounds_[*current_];
   sound.stopTime = stopTime;
   sound.finished = finished;
+  sound.samples.shrink_to_fit();  // growth left up to twice the room it needs
   current_.reset();
   // Safe inside the timer's own tick: the running closure stays alive until it returns.
   timer_.invalidate();

@@ -4,12 +4,17 @@
 // output falls back to it (without keeping samples) when there is no audio device, so
 // sounds still take their time and still finish.
 //
+// The samples kept are bounded: past `keptSeconds` of sound in all, the oldest sounds
+// lose their samples (their entries stay, and the mixdown is silent there). A headless run
+// that rings for hours of virtual time would otherwise hold gigabytes of sound.
+//
 // While a sound plays, a 10 ms timer on the main run loop pulls the frames that fall due.
 // In virtual time each pull waits for the decoder, so a test sees every frame at the
 // instant it would have been heard; on the real clock a pull never waits.
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,9 +45,14 @@ class RecordingAudioOutput final : public AudioOutput {
     std::vector<RouteSegment> routes;  // at least one
     std::size_t frames = 0;            // frames played
     std::vector<float> samples;        // interleaved stereo as it came out (Samples::keep)
+    bool samplesDropped = false;       // some or all samples were let go to bound memory
   };
 
-  explicit RecordingAudioOutput(Samples samples = Samples::keep);
+  /// Five minutes of sound: 110 MB of samples.
+  static constexpr double kDefaultKeptSeconds = 300;
+
+  explicit RecordingAudioOutput(Samples samples = Samples::keep,
+                                double keptSeconds = kDefaultKeptSeconds);
 
   void start(AudioPlayer& player) override;
   void stop(const AudioPlayer& player) override;
@@ -60,8 +70,12 @@ class RecordingAudioOutput final : public AudioOutput {
  private:
   void pullDue();
   void closeCurrent(double stopTime, bool finished);
+  void keepSamples(Sound& sound, std::span<const float> played);
 
   Samples keep_;
+  std::size_t keptSamplesLimit_;
+  std::size_t keptSamples_ = 0;
+  std::size_t oldestWithSamples_ = 0;  // index in sounds_ where dropping resumes
   AudioFeed feed_;
   Timer timer_;
   std::optional<std::size_t> current_;  // index in sounds_ of the sound playing

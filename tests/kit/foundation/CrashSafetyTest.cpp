@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -110,6 +112,12 @@ TEST(CrashSafetyTest, FilesHoldOneWholeVersionAfterSigkillAtAnyMoment) {
   }
   // Every round stored the preferences at least once before its kill.
   EXPECT_GE(lastPreferences, 300);
+  // The killed writers' temporary files go at the next start, and only they.
+  kit::fs::sweepStaleTemporaries(dir.path());
+  for (const auto& entry : fsys::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(preferencesGeneration(preferences), lastPreferences);
   // A torn file seen by the writer itself would have been set aside as corrupt.
   for (const auto& entry : fsys::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -124,6 +125,38 @@ TEST_F(FileSystemTest, CreateParentFoldersMakesWhatIsMissingAndSaysWhyItCannot) 
   const auto error = kit::fs::createParentFolders(dir_.path() / "plain" / "c" / "file.json");
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("cannot create"), std::string::npos) << *error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileSystemTest, SweepRemovesOnlyTheTemporariesOfWritersThatAreGone) {
+  const std::string live = std::to_string(::getpid());
+  const std::string gone = "999999999";  // above any pid the kernel hands out
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".preferences.json.tmp-" + gone + "-3", true},
+      {"sub/.call.png.tmp-" + gone + "-12", true},      // folders below too
+      {".preferences.json.tmp-" + live + "-4", false},  // a writer at work
+      {"preferences.json", false},
+      {"notes.tmp-" + gone + "-1", false},  // not hidden: not one of ours
+      {".x.tmp-" + gone, false},            // no counter
+      {".x.tmp-abc-1", false},
+      {".x.tmp-" + gone + "-1b", false},
+  };
+  for (const Case& c : cases) {
+    fsys::create_directories((dir_.path() / c.name).parent_path());
+    std::ofstream(dir_.path() / c.name) << "x";
+  }
+  EXPECT_EQ(kit::fs::sweepStaleTemporaries(dir_.path()), 2u);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fsys::exists(dir_.path() / c.name), !c.removed) << c.name;
+  }
+  EXPECT_EQ(kit::fs::sweepStaleTemporaries(dir_.path() / "missing"), 0u);
 }
 
 }  // namespace

@@ -67,4 +67,36 @@ TEST_F(RecordingMixdownTest, AnOutputThatDiscardsSamplesMixesNothing) {
   kit::media::AudioOutput::install(output_);
 }
 
+TEST_F(RecordingMixdownTest, KeptSoundIsBoundedOldestFirst) {
+  // Room for 0.5 s: the third 0.2 s sound pushes out the first one's samples, not its entry.
+  auto bounded = std::make_shared<kit::media::RecordingAudioOutput>(
+      kit::media::RecordingAudioOutput::Samples::keep, 0.5);
+  kit::media::AudioOutput::install(bounded);
+  auto first = playAt(0, "one.wav", 220);
+  auto second = playAt(1, "two.wav", 440);
+  auto third = playAt(2, "three.wav", 880);
+  RunLoop::main().advance(1.0);
+  const auto& sounds = bounded->sounds();
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_EQ(sounds[0].samples.capacity(), 0u);  // the memory itself is given back
+  EXPECT_TRUE(sounds[0].samplesDropped);
+  EXPECT_EQ(sounds[0].frames, sounds[2].frames);  // it still took its time
+  EXPECT_EQ(sounds[1].samples.size(), sampleIndex(0.2));
+  EXPECT_EQ(sounds[2].samples.size(), sampleIndex(0.2));
+  const std::vector<float> mix = bounded->mixdown();
+  EXPECT_EQ(test_sounds::rms({mix.data(), sampleIndex(0.2)}), 0.0);
+  EXPECT_GT(test_sounds::rms({mix.data() + sampleIndex(1), sampleIndex(0.2)}), 0.3);
+
+  // One sound longer than the whole room keeps its beginning.
+  auto tiny = std::make_shared<kit::media::RecordingAudioOutput>(
+      kit::media::RecordingAudioOutput::Samples::keep, 0.05);
+  kit::media::AudioOutput::install(tiny);
+  auto long_one = playAt(4, "long.wav", 330);
+  RunLoop::main().advance(1.0);
+  ASSERT_EQ(tiny->sounds().size(), 1u);
+  EXPECT_EQ(tiny->sounds()[0].samples.size(), sampleIndex(0.05));
+  EXPECT_TRUE(tiny->sounds()[0].samplesDropped);
+  kit::media::AudioOutput::install(output_);
+}
+
 }  // namespace
