@@ -3,6 +3,7 @@
 // virtual time with --headless, where a script drives it.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,8 +94,14 @@ int main(int argc, char** argv) {
   if (const char* dir = std::getenv("QUIBO_DATA_DIR"); dir && *dir) {
     kit::paths::setOverrideRoot(dir);
   }
-  kit::Bundle::main().configure({build_info::kSourceResources, build_info::kInstallResources},
-                                build_info::kVersion, build_info::kBuild);
+  std::vector<std::filesystem::path> resources{build_info::kSourceResources,
+                                               build_info::kInstallResources};
+  // An installed program uses its own package's resources first, wherever it was unpacked.
+  if (auto programDirectory = kit::paths::programDirectory(); !programDirectory.empty()) {
+    resources.insert(resources.begin(),
+                     (programDirectory / build_info::kResourcesFromProgram).lexically_normal());
+  }
+  kit::Bundle::main().configure(std::move(resources), build_info::kVersion, build_info::kBuild);
 
   const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* problem = std::get_if<std::string>(&parsed)) {

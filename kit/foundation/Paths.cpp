@@ -123,4 +123,10 @@ fsys::path videosDirectory() {
   return userDirectory("XDG_VIDEOS_DIR", "Videos");
 }
 
+fsys::path programDirectory() {
+  std::error_code error;
+  const fsys::path program = fsys::read_symlink("/proc/self/exe", error);
+  return error ? fsys::path() : program.parent_path();
+}
+
 }  // namespace kit::paths

@@ -38,5 +38,7 @@ std::filesystem::path runtimeDirectory();
 std::filesystem::path picturesDirectory();
 /// The user's videos folder.
 std::filesystem::path videosDirectory();
+/// The folder of the running program's file (from /proc); empty when it cannot be told.
+std::filesystem::path programDirectory();
 
 }  // namespace kit::paths
