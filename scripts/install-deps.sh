@@ -20,8 +20,8 @@ packages=(
   jq
   # screenshots of the real window in its end-to-end test (xwd)
   x11-apps
-  # the desktop entry's install test (validator, MIME cache, xdg-open through gio)
-  desktop-file-utils xdg-utils libglib2.0-bin
+  # the Debian package and its test (dependencies, validators, MIME cache, gio and xdg-open)
+  dpkg-dev appstream desktop-file-utils xdg-utils libglib2.0-bin
   # fonts the screens are drawn with
   fonts-inter fonts-noto-color-emoji
   # resource scripts (ringtones and pictures are synthesized, not downloaded)
