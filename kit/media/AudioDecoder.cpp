@@ -140,6 +140,35 @@ class AudioDecoder::Source {
   }
 
   /// Seeks like lseek; AVSEEK_SIZE asks for the total size.
+  /// Whether a RIFF file (WAV, AVI) holds an INFO list that claims more bytes than the
+  /// file has. FFmpeg sizes its tag buffers from that claim alone: an 800-byte file made
+  /// it allocate and clear gigabytes, for most of a minute. Leaves the position at 0.
+  bool hasOverlongInfoList() {
+    const std::int64_t total = size();
+    std::uint8_t header[12];
+    bool overlong = false;
+    if (total > 0 && readAt(0, header, 12) && std::memcmp(header, "RIFF", 4) == 0) {
+      std::int64_t at = 12;
+      for (int chunk = 0; chunk < 256 && at + 12 <= total; ++chunk) {
+        std::uint8_t head[12];  // id, size, and a list's type
+        if (!readAt(at, head, 12)) break;
+        const std::int64_t chunkSize =
+            head[4] | head[5] << 8 | head[6] << 16 | static_cast<std::int64_t>(head[7]) << 24;
+        const bool list = std::memcmp(head, "LIST", 4) == 0;
+        if (list && std::memcmp(head + 8, "INFO", 4) == 0 && at + 8 + chunkSize > total) {
+          overlong = true;
+          break;
+        }
+        // The media itself follows; it may well be cut short, which FFmpeg handles.
+        if (std::memcmp(head, "data", 4) == 0 || (list && std::memcmp(head + 8, "movi", 4) == 0))
+          break;
+        at += 8 + chunkSize + (chunkSize & 1);
+      }
+    }
+    seek(0, SEEK_SET);
+    return overlong;
+  }
+
   std::int64_t seek(std::int64_t offset, int whence) {
     whence &= ~AVSEEK_FORCE;
     const std::int64_t size = this->size();
@@ -157,6 +186,16 @@ class AudioDecoder::Source {
   }
 
  private:
+  bool readAt(std::int64_t offset, std::uint8_t* buffer, int count) {
+    if (seek(offset, SEEK_SET) != offset) return false;
+    for (int done = 0; done < count;) {
+      const int got = read(buffer + done, count - done);
+      if (got <= 0) return false;
+      done += got;
+    }
+    return true;
+  }
+
   std::int64_t size() const {
     if (!file_) return static_cast<std::int64_t>(bytes_.size());
     struct stat info {};
@@ -206,6 +245,7 @@ AudioDecoder::Opened AudioDecoder::open(std::unique_ptr<Source> source,
   if (!FfmpegLibrary::api()) {
     return "The operation couldn\u2019t be completed. (" + FfmpegLibrary::loadError() + ")";
   }
+  if (source->hasOverlongInfoList()) return ffmpegError(AVERROR_INVALIDDATA);
   auto decoder = std::make_unique<AudioDecoder>(Passkey{}, std::move(source));
   if (!decoder->frame_) return ffmpegError(AVERROR(ENOMEM));
   if (auto error = decoder->openContainer(typeHint)) return *error;

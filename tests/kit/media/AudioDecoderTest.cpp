@@ -137,17 +137,39 @@ TEST_F(AudioDecoderTest, UnplayableInputGivesTheErrorText) {
       {"no bytes", AudioDecoder::openData({}, std::nullopt), invalid},
       // A few bytes claiming a billion samples a second once kept the resampler busy for a
       // minute; one a second would have been hours of output.
-      {"a rate of a billion", AudioDecoder::openData(
-           test_sounds::wavBytes({.seconds = 1e-6, .sampleRate = 1'000'000'000}), "wav"),
+      {"a rate of a billion",
+       AudioDecoder::openData(test_sounds::wavBytes({.seconds = 1e-6, .sampleRate = 1'000'000'000}),
+                              "wav"),
        "The operation couldn\u2019t be completed. (Unsupported sample rate 1000000000 Hz)"},
-      {"a rate of one", AudioDecoder::openData(
-           test_sounds::wavBytes({.seconds = 100, .sampleRate = 1}), "wav"),
+      {"a rate of one",
+       AudioDecoder::openData(test_sounds::wavBytes({.seconds = 100, .sampleRate = 1}), "wav"),
        "The operation couldn\u2019t be completed. (Unsupported sample rate 1 Hz)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(errorOf(c.opened), c.error);
   }
+}
+
+// A WAV file with a tag list ("LIST" "INFO", one "ISFT" tag) after its format chunk.
+std::vector<std::uint8_t> wavWithInfoList(std::uint32_t claimedListSize) {
+  auto bytes = test_sounds::wavBytes({.seconds = 0.2});
+  const std::string tag("ISFT\x06\0\0\0quibo\0", 14);
+  std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T'};
+  for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(claimedListSize >> (8 * i)));
+  list.insert(list.end(), {'I', 'N', 'F', 'O'});
+  list.insert(list.end(), tag.begin(), tag.end());
+  bytes.insert(bytes.begin() + 36, list.begin(), list.end());  // after "RIFF", "WAVE", "fmt "
+  return bytes;
+}
+
+TEST_F(AudioDecoderTest, ATagListLongerThanTheFileIsRefusedBeforeFfmpegReadsIt) {
+  // Honest tags play; a list claiming 600 MB in a small file once cost FFmpeg a gigabyte.
+  auto tagged = require(AudioDecoder::openData(wavWithInfoList(4 + 14), "wav"));
+  ASSERT_TRUE(tagged);
+  EXPECT_NEAR(seconds(decodeAll(*tagged)), 0.2, 0.01);
+  EXPECT_EQ(errorOf(AudioDecoder::openData(wavWithInfoList(0x2600001a), "wav")),
+            "The operation couldn\u2019t be completed. (Invalid data found when processing input)");
 }
 
 TEST_F(AudioDecoderTest, ATruncatedFileEndsEarlyWithoutHanging) {
