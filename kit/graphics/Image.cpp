@@ -47,14 +47,28 @@ std::atomic<double> currentResourceScale{3.0};
 // otherwise allocate (11 GB) before reading a single one.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
 
+// The longest side a picture is decoded at: twice a phone screen's height in pixels, so
+// a caller photo or wallpaper still looks sharp. JPEG decodes larger pictures straight at
+// a fraction of their size, which costs a fraction of the time: a 136-byte file claiming
+// 32570 x 4096 pixels took 14 s and 790 MB at full size.
+constexpr int kMaxDecodedSide = 8192;
+
 // Told the picture's size before its pixels are allocated: a picture over the limit is
 // scaled to nothing, which makes the loader give up at once, and remembered so that
-// decoding fails with a clear error whatever the format's loader does with that size.
-void refuseHugePictures(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
-  if (std::int64_t{width} * height <= kMaxPixels) return;
-  *static_cast<std::string*>(tooLarge) =
-      "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-  gdk_pixbuf_loader_set_size(loader, 0, 0);
+// decoding fails with a clear error whatever the format's loader does with that size. A
+// picture longer than kMaxDecodedSide is decoded scaled down to it.
+void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+  if (std::int64_t{width} * height > kMaxPixels) {
+    *static_cast<std::string*>(tooLarge) =
+        "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+    return;
+  }
+  const int longest = std::max(width, height);
+  if (longest <= kMaxDecodedSide) return;
+  const double factor = static_cast<double>(kMaxDecodedSide) / longest;
+  gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::lround(width * factor))),
+                             std::max(1, static_cast<int>(std::lround(height * factor))));
 }
 
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
@@ -62,7 +76,7 @@ void refuseHugePictures(GdkPixbufLoader* loader, int width, int height, gpointer
 GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   std::string tooLarge;
-  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseHugePictures), &tooLarge);
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(limitPictureSize), &tooLarge);
   GError* failure = nullptr;
   bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure);
   GError* closeFailure = nullptr;

@@ -231,6 +231,17 @@ TEST_F(ImageDecodeTest, APictureClaimingBillionsOfPixelsIsRefusedBeforeItsPixels
   EXPECT_TRUE(kit::Image::fromBytes(withClaimedSize(makeJpeg(), 8, 4)).has_value());
 }
 
+TEST_F(ImageDecodeTest, AVeryLongPictureIsDecodedScaledToItsLongestAllowedSide) {
+  // The fuzzer's file claimed 32570 x 4096 pixels in 136 bytes; a thinner one is quicker.
+  auto scaled = kit::Image::fromBytes(withClaimedSize(makeJpeg(), 20000, 100));
+  ASSERT_TRUE(scaled.has_value());
+  EXPECT_EQ(scaled->widthPx(), 8192);
+  EXPECT_EQ(scaled->heightPx(), 41);
+  auto kept = kit::Image::fromBytes(withClaimedSize(makeJpeg(), 8192, 16));
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->widthPx(), 8192);
+}
+
 TEST(ImageEncodeTest, PngRoundTripKeepsEveryPixel) {
   auto original = kit::Image::fromBytes(makePng());
   ASSERT_TRUE(original.has_value());
