@@ -50,7 +50,7 @@ constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
 // The longest side a picture is decoded at: twice a phone screen's height in pixels, so
 // a caller photo or wallpaper still looks sharp. JPEG decodes larger pictures straight at
 // a fraction of their size, which costs a fraction of the time: a 136-byte file claiming
-// 32570 x 4096 pixels took 14 s and 790 MB at full size.
+// 4096 x 32570 pixels took 14 s and 790 MB at full size.
 constexpr int kMaxDecodedSide = 8192;
 
 // Told the picture's size before its pixels are allocated: a picture over the limit is

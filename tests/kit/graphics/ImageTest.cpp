@@ -232,7 +232,7 @@ TEST_F(ImageDecodeTest, APictureClaimingBillionsOfPixelsIsRefusedBeforeItsPixels
 }
 
 TEST_F(ImageDecodeTest, AVeryLongPictureIsDecodedScaledToItsLongestAllowedSide) {
-  // The fuzzer's file claimed 32570 x 4096 pixels in 136 bytes; a thinner one is quicker.
+  // The fuzzer's file claimed 4096 x 32570 pixels in 136 bytes; a thinner one is quicker.
   auto scaled = kit::Image::fromBytes(withClaimedSize(makeJpeg(), 20000, 100));
   ASSERT_TRUE(scaled.has_value());
   EXPECT_EQ(scaled->widthPx(), 8192);
