@@ -8,8 +8,7 @@
 // is full, so a long file never sits decoded in memory and starting a sound never waits
 // for the whole file.
 //
-// Only the one stream given is ever read: the demuxer may not open other files or URLs
-// (playlists, references), and a path is opened as a plain file, never as an FFmpeg URL.
+// The container is read through a MediaInput, which keeps the demuxer to the bytes given.
 
 #include <atomic>
 #include <condition_variable>
@@ -25,8 +24,8 @@
 #include <variant>
 #include <vector>
 
-struct AVFormatContext;
-struct AVIOContext;
+#include "kit/media/MediaInput.h"
+
 struct AVCodecContext;
 struct SwrContext;
 struct AVFrame;
@@ -68,16 +67,13 @@ class AudioDecoder {
   /// Stops the worker and goes back to the start of the sound (playing again).
   void rewind();
 
-  // Internal: the byte source behind the demuxer (a file or memory).
-  class Source;
   struct Passkey {
     explicit Passkey() = default;
   };
-  AudioDecoder(Passkey, std::unique_ptr<Source> source);
+  AudioDecoder(Passkey, std::unique_ptr<MediaInput> input);
 
  private:
-  static Opened open(std::unique_ptr<Source> source, const std::optional<std::string>& typeHint);
-  std::optional<std::string> openContainer(const std::optional<std::string>& typeHint);
+  static Opened open(MediaInput::Opened input);
   std::optional<std::string> openCodec();
   void stopWorker();
   void decodeLoop();
@@ -90,9 +86,7 @@ class AudioDecoder {
   bool push(const float* samples, std::size_t frames);
   void finish(bool failed);
 
-  std::unique_ptr<Source> source_;
-  std::unique_ptr<AVIOContext, void (*)(AVIOContext*)> io_;
-  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format_;
+  std::unique_ptr<MediaInput> input_;
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec_;
   std::unique_ptr<SwrContext, void (*)(SwrContext*)> resampler_;
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame_;

@@ -1,14 +1,16 @@
 #pragma once
-// The FFmpeg functions the decoder calls, gathered in one table that FfmpegLibrary fills
+// The FFmpeg functions the decoders call, gathered in one table that FfmpegLibrary fills
 // from the libraries it opens. Each member has the type and the name of the function.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 namespace kit::media {
@@ -25,11 +27,15 @@ namespace kit::media {
   X(avutil, av_channel_layout_default)      \
   X(avutil, av_channel_layout_copy)         \
   X(avutil, av_channel_layout_uninit)       \
+  X(avutil, av_display_rotation_get)        \
   X(swresample, swr_alloc_set_opts2)        \
   X(swresample, swr_init)                   \
   X(swresample, swr_free)                   \
   X(swresample, swr_convert)                \
   X(swresample, swr_get_out_samples)        \
+  X(swscale, sws_getCachedContext)          \
+  X(swscale, sws_scale)                     \
+  X(swscale, sws_freeContext)               \
   X(avcodec, av_packet_alloc)               \
   X(avcodec, av_packet_free)                \
   X(avcodec, avcodec_alloc_context3)        \
@@ -46,6 +52,7 @@ namespace kit::media {
   X(avformat, avformat_close_input)         \
   X(avformat, avformat_seek_file)           \
   X(avformat, av_find_best_stream)          \
+  X(avformat, av_stream_get_side_data)      \
   X(avformat, av_read_frame)                \
   X(avformat, avio_alloc_context)           \
   X(avformat, avio_context_free)
