@@ -42,6 +42,7 @@ void VideoPlayer::replaceItem(std::shared_ptr<VideoItem> item) {
   halt();
   item_ = std::move(item);
   lastFrameTime_.reset();
+  if (item_ && item_->sound()) item_->sound()->setVolume(volume_);
   rewindItem();
   if (wasPlaying) play();
 }
@@ -63,10 +64,7 @@ void VideoPlayer::play() {
   anchorPosition_ = pausedPosition_;
   updateTargetSize();
   item_->decoder().start();
-  if (const auto& sound = item_->sound()) {
-    sound->setVolume(volume_);
-    sound->play();
-  }
+  if (const auto& sound = item_->sound()) sound->play();
   scheduleTick(0);
 }
 
