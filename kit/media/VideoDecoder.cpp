@@ -90,6 +90,35 @@ VideoDecoder::VideoDecoder(Passkey, std::unique_ptr<MediaInput> input)
       codec_(nullptr, &freeCodec),
       frame_(ffmpeg().av_frame_alloc(), &freeFrame) {}
 
+cairo_surface_t* VideoDecoder::SurfacePool::acquire(PixelSize size) {
+  cairo_surface_t* found = nullptr;
+  // A surface only the pool holds is free: every picture made from it has been dropped.
+  std::erase_if(surfaces_, [&](cairo_surface_t* surface) {
+    if (cairo_surface_get_reference_count(surface) != 1) return false;
+    const bool fits = cairo_image_surface_get_width(surface) == size.width &&
+                      cairo_image_surface_get_height(surface) == size.height;
+    if (fits) {
+      if (!found) found = surface;
+      return false;
+    }
+    cairo_surface_destroy(surface);  // an old size: the view was resized
+    return true;
+  });
+  if (found) return cairo_surface_reference(found);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  if (surfaces_.size() < kPooledSurfaces) surfaces_.push_back(cairo_surface_reference(surface));
+  return surface;
+}
+
+VideoDecoder::SurfacePool::~SurfacePool() {
+  for (cairo_surface_t* surface : surfaces_) cairo_surface_destroy(surface);
+}
+
 VideoDecoder::~VideoDecoder() {
   stopWorker();
   ffmpeg().sws_freeContext(scaler_);
@@ -262,12 +291,8 @@ std::optional<VideoDecoder::Frame> VideoDecoder::convert(const AVFrame* frame, P
       scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), size.width,
       size.height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) return std::nullopt;
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return std::nullopt;
-  }
+  cairo_surface_t* surface = surfaces_.acquire(size);
+  if (!surface) return std::nullopt;
   // Native-endian ARGB with opaque alpha is exactly Cairo's premultiplied ARGB32.
   std::uint8_t* planes[4] = {cairo_image_surface_get_data(surface), nullptr, nullptr, nullptr};
   int strides[4] = {cairo_image_surface_get_stride(surface), 0, 0, 0};

@@ -28,6 +28,7 @@
 struct AVCodecContext;
 struct AVFrame;
 struct SwsContext;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace kit::media {
 
@@ -109,7 +110,26 @@ class VideoDecoder {
   void finish(bool failed);
   void waitForData(std::unique_lock<std::mutex>& lock, Wait wait);
 
+  // The pixel buffers of the frames, reused once the player has let go of a picture: a
+  // full-screen frame is 14 MB, and clearing a fresh one each frame costs time.
+  class SurfacePool {
+   public:
+    SurfacePool() = default;
+    SurfacePool(const SurfacePool&) = delete;
+    SurfacePool& operator=(const SurfacePool&) = delete;
+    ~SurfacePool();
+    /// A surface of `size` for the caller (one reference of its own); null when none
+    /// can be made.
+    cairo_surface_t* acquire(PixelSize size);
+
+   private:
+    // Queued frames, the one on show, the one being drawn and the one being made.
+    static constexpr std::size_t kPooledSurfaces = kQueuedFrames + 3;
+    std::vector<cairo_surface_t*> surfaces_;  // one reference each
+  };
+
   std::unique_ptr<MediaInput> input_;
+  SurfacePool surfaces_;  // the decoding thread's
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec_;
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame_;
   SwsContext* scaler_ = nullptr;  // cached by libswscale for the current sizes
