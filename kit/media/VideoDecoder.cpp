@@ -104,7 +104,12 @@ cairo_surface_t* VideoDecoder::SurfacePool::acquire(PixelSize size) {
     cairo_surface_destroy(surface);  // an old size: the view was resized
     return true;
   });
-  if (found) return cairo_surface_reference(found);
+  if (found) {
+    // Drops what the drawing code remembered about the old pixels (MIME markers), which
+    // Cairo requires before the pixels change.
+    cairo_surface_flush(found);
+    return cairo_surface_reference(found);
+  }
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <variant>
 
+#include "kit/graphics/CairoSupport.h"
 #include "tests/kit/media/MediaFixture.h"
 #include "tests/kit/media/TestVideos.h"
 
@@ -71,6 +72,23 @@ TEST_F(VideoDecoderTest, TheQueueHoldsAFewFramesAndRewindStartsOver) {
   auto first = decoder->pop(Wait::forData);
   ASSERT_TRUE(first);
   EXPECT_DOUBLE_EQ(first->time, 0.0);
+}
+
+// Frame buffers are reused once a picture is let go; the drawing code may have left its
+// markers on one (a scaled copy's key), which must not survive new pixels.
+TEST_F(VideoDecoderTest, ReusedFrameBuffersForgetWhatTheDrawingRemembered) {
+  auto decoder = requireDecoder(VideoDecoder::openFile(test_videos::clip()));
+  ASSERT_TRUE(decoder);
+  decoder->setTargetSize({48, 80});
+  decoder->start();
+  int frames = 0;
+  while (auto frame = decoder->pop(Wait::forData)) {
+    cairo_surface_t* surface = frame->image.surface();
+    EXPECT_FALSE(kit::cairo_support::recallWhileUnchanged(surface, "test-marker")) << frames;
+    kit::cairo_support::rememberWhileUnchanged(surface, "test-marker", 1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
 }
 
 TEST_F(VideoDecoderTest, FirstFrameIsTurnedUprightByTheDisplayMatrix) {
