@@ -107,21 +107,11 @@ std::optional<std::string> AudioDecoder::openCodec() {
 }
 
 void AudioDecoder::start() {
-  std::lock_guard lock(mutex_);
-  if (worker_.joinable() || ended_) return;
-  workerActive_ = true;
-  worker_ = std::thread([this] { decodeLoop(); });
+  worker_.start([this] { decodeLoop(); });
 }
 
 void AudioDecoder::stopWorker() {
-  {
-    std::lock_guard lock(mutex_);
-    stopRequested_ = true;
-  }
-  changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
-  std::lock_guard lock(mutex_);
-  stopRequested_ = false;
+  worker_.stop();
 }
 
 void AudioDecoder::rewind() {
@@ -130,19 +120,16 @@ void AudioDecoder::rewind() {
   ffmpeg().avcodec_flush_buffers(codec_.get());
   resampler_.reset();
   resamplerFormat_ = -1;
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(worker_.mutex);
   ringStart_ = 0;
   ringCount_ = 0;
-  ended_ = false;
-  failed_ = false;
+  worker_.ended = false;
+  worker_.failed = false;
 }
 
 void AudioDecoder::decodeLoop() {
   while (decodePacket()) {
   }
-  std::lock_guard lock(mutex_);
-  workerActive_ = false;
-  changed_.notify_all();
 }
 
 bool AudioDecoder::decodePacket() {
@@ -252,35 +239,33 @@ bool AudioDecoder::resample(const std::uint8_t** input, int inputFrames) {
 bool AudioDecoder::push(const float* samples, std::size_t frames) {
   const std::size_t total = frames * kOutputChannels;
   std::size_t offset = 0;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(worker_.mutex);
   while (offset < total) {
-    changed_.wait(lock, [&] { return stopRequested_ || ringCount_ < ring_.size(); });
-    if (stopRequested_) return false;
+    worker_.changed.wait(lock, [&] { return worker_.stopRequested || ringCount_ < ring_.size(); });
+    if (worker_.stopRequested) return false;
     const std::size_t count = std::min(ring_.size() - ringCount_, total - offset);
     for (std::size_t i = 0; i < count; ++i) {
       ring_[(ringStart_ + ringCount_ + i) % ring_.size()] = samples[offset + i];
     }
     ringCount_ += count;
     offset += count;
-    changed_.notify_all();
+    worker_.changed.notify_all();
   }
   return true;
 }
 
 void AudioDecoder::finish(bool failed) {
-  std::lock_guard lock(mutex_);
-  ended_ = true;
-  failed_ = failed;
-  changed_.notify_all();
+  worker_.finish(failed);
 }
 
 std::size_t AudioDecoder::read(std::span<float> interleaved, Wait wait) {
   const std::size_t wanted = interleaved.size() / kOutputChannels * kOutputChannels;
   std::size_t done = 0;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(worker_.mutex);
   while (done < wanted) {
     if (wait == Wait::forData) {
-      changed_.wait(lock, [&] { return ringCount_ > 0 || ended_ || !workerActive_; });
+      worker_.changed.wait(lock,
+                           [&] { return ringCount_ > 0 || worker_.ended || !worker_.active; });
     }
     if (ringCount_ == 0) break;
     const std::size_t count = std::min(ringCount_, wanted - done);
@@ -290,17 +275,17 @@ std::size_t AudioDecoder::read(std::span<float> interleaved, Wait wait) {
     ringStart_ = (ringStart_ + count) % ring_.size();
     ringCount_ -= count;
     done += count;
-    changed_.notify_all();
+    worker_.changed.notify_all();
   }
   return done / kOutputChannels;
 }
 
 bool AudioDecoder::isDrained(Wait wait) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(worker_.mutex);
   if (wait == Wait::forData) {
-    changed_.wait(lock, [&] { return ringCount_ > 0 || ended_ || !workerActive_; });
+    worker_.changed.wait(lock, [&] { return ringCount_ > 0 || worker_.ended || !worker_.active; });
   }
-  return ended_ && ringCount_ == 0;
+  return worker_.ended && ringCount_ == 0;
 }
 
 }  // namespace kit::media

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "kit/media/DecoderThread.h"
 #include "kit/media/MediaInput.h"
 
 struct AVCodecContext;
@@ -63,7 +64,7 @@ class AudioDecoder {
   /// first waits until either more frames or the end are known.
   bool isDrained(Wait wait);
   /// True when decoding stopped on an error rather than at the end of the data.
-  bool endedWithError() const { return failed_.load(); }
+  bool endedWithError() const { return worker_.failed.load(); }
   /// Stops the worker and goes back to the start of the sound (playing again).
   void rewind();
 
@@ -99,16 +100,10 @@ class AudioDecoder {
   std::vector<float> converted_;
 
   // The bounded buffer between the worker and the output.
-  std::mutex mutex_;
-  std::condition_variable changed_;
   std::vector<float> ring_;
   std::size_t ringStart_ = 0;  // index of the oldest sample
   std::size_t ringCount_ = 0;  // samples held
-  bool ended_ = false;         // the worker has pushed its last frame
-  bool stopRequested_ = false;
-  bool workerActive_ = false;  // a worker is decoding (read() may wait for it)
-  std::atomic<bool> failed_{false};
-  std::thread worker_;
+  DecoderThread worker_;
 };
 
 }  // namespace kit::media

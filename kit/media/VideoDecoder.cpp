@@ -179,7 +179,7 @@ std::optional<std::string> VideoDecoder::openCodec() {
 }
 
 void VideoDecoder::setTargetSize(PixelSize size, double scale) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(worker_.mutex);
   targetSize_ = size;
   targetScale_ = scale > 0 ? scale : 1.0;
 }
@@ -200,22 +200,11 @@ std::optional<VideoDecoder::Frame> VideoDecoder::decodeFirstFrame(PixelSize size
 }
 
 void VideoDecoder::start() {
-  std::lock_guard lock(mutex_);
-  if (worker_.joinable() || ended_) return;
-  workerActive_ = true;
-  worker_ = std::thread([this] { decodeLoop(); });
+  worker_.start([this] { decodeLoop(); });
 }
 
 void VideoDecoder::stopWorker() {
-  {
-    std::lock_guard lock(mutex_);
-    stopRequested_ = true;
-  }
-  changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
-  std::lock_guard lock(mutex_);
-  stopRequested_ = false;
-  workerActive_ = false;
+  worker_.stop();
 }
 
 void VideoDecoder::rewind() {
@@ -224,10 +213,10 @@ void VideoDecoder::rewind() {
   ffmpeg().avcodec_flush_buffers(codec_.get());
   flushing_ = false;
   lastTime_ = -1;
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(worker_.mutex);
   queue_.clear();
-  ended_ = false;
-  failed_ = false;
+  worker_.ended = false;
+  worker_.failed = false;
 }
 
 void VideoDecoder::decodeLoop() {
@@ -241,8 +230,8 @@ void VideoDecoder::decodeLoop() {
     PixelSize size;
     double scale = 1.0;
     {
-      std::lock_guard lock(mutex_);
-      if (stopRequested_) break;
+      std::lock_guard lock(worker_.mutex);
+      if (worker_.stopRequested) break;
       size = targetSize_;
       scale = targetScale_;
     }
@@ -254,9 +243,6 @@ void VideoDecoder::decodeLoop() {
     }
     if (!push(std::move(*frame))) break;
   }
-  std::lock_guard lock(mutex_);
-  workerActive_ = false;
-  changed_.notify_all();
 }
 
 VideoDecoder::Step VideoDecoder::decodeStep() {
@@ -323,52 +309,45 @@ double VideoDecoder::timeOf(const AVFrame* frame) {
 }
 
 bool VideoDecoder::push(Frame frame) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return stopRequested_ || queue_.size() < kQueuedFrames; });
-  if (stopRequested_) return false;
+  std::unique_lock lock(worker_.mutex);
+  worker_.changed.wait(lock,
+                       [&] { return worker_.stopRequested || queue_.size() < kQueuedFrames; });
+  if (worker_.stopRequested) return false;
   queue_.push_back(std::move(frame));
-  changed_.notify_all();
+  worker_.changed.notify_all();
   return true;
 }
 
 void VideoDecoder::finish(bool failed) {
-  std::lock_guard lock(mutex_);
-  ended_ = true;
-  failed_ = failed;
-  changed_.notify_all();
+  worker_.finish(failed);
 }
 
 void VideoDecoder::waitForData(std::unique_lock<std::mutex>& lock, Wait wait) {
   if (wait != Wait::forData) return;
-  changed_.wait(lock, [&] { return !queue_.empty() || ended_ || !workerActive_; });
+  worker_.changed.wait(lock, [&] { return !queue_.empty() || worker_.ended || !worker_.active; });
 }
 
 std::optional<VideoDecoder::Frame> VideoDecoder::peek(Wait wait) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(worker_.mutex);
   waitForData(lock, wait);
   if (queue_.empty()) return std::nullopt;
   return queue_.front();
 }
 
 std::optional<VideoDecoder::Frame> VideoDecoder::pop(Wait wait) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(worker_.mutex);
   waitForData(lock, wait);
   if (queue_.empty()) return std::nullopt;
   Frame frame = std::move(queue_.front());
   queue_.pop_front();
-  changed_.notify_all();
+  worker_.changed.notify_all();
   return frame;
 }
 
 bool VideoDecoder::isDrained(Wait wait) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(worker_.mutex);
   waitForData(lock, wait);
-  return ended_ && queue_.empty();
-}
-
-bool VideoDecoder::endedWithError() {
-  std::lock_guard lock(mutex_);
-  return failed_;
+  return worker_.ended && queue_.empty();
 }
 
 }  // namespace kit::media

@@ -23,6 +23,7 @@
 
 #include "kit/graphics/Image.h"
 #include "kit/graphics/VideoFrameSink.h"
+#include "kit/media/DecoderThread.h"
 #include "kit/media/MediaInput.h"
 
 struct AVCodecContext;
@@ -88,7 +89,7 @@ class VideoDecoder {
   /// True when decoding has ended and every frame has been taken.
   bool isDrained(Wait wait);
   /// True when decoding stopped on an error rather than at the end of the data.
-  bool endedWithError();
+  bool endedWithError() const { return worker_.failed.load(); }
   /// Stops the worker and goes back to the start of the video.
   void rewind();
 
@@ -144,16 +145,10 @@ class VideoDecoder {
   bool flushing_ = false;  // the end of the data was reached: the codec gives up what it holds
 
   // The bounded queue between the worker and the player.
-  std::mutex mutex_;
-  std::condition_variable changed_;
   std::deque<Frame> queue_;
   PixelSize targetSize_;
   double targetScale_ = 1.0;
-  bool ended_ = false;
-  bool failed_ = false;
-  bool stopRequested_ = false;
-  bool workerActive_ = false;
-  std::thread worker_;
+  DecoderThread worker_;
 };
 
 }  // namespace kit::media
