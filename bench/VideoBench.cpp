@@ -12,6 +12,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/media/AudioEventLog.h"
 #include "kit/media/AudioOutput.h"
 #include "kit/media/RecordingAudioOutput.h"
 #include "kit/media/VideoDecoder.h"
@@ -149,12 +150,13 @@ class LastFrameSink : public kit::VideoFrameSink {
 
 // A one-second message looped a hundred times as the call screen loops it (a new item
 // each time, sound included), in virtual time. Memory after the 10th and the 100th
-// loop: the allocated bytes must not grow per loop (the resident size wanders by a few
-// megabytes with the allocator's caching of freed frame buffers).
+// loop: the allocated bytes must not grow per loop (the resident size also moves with the
+// allocator's caching of freed frame buffers).
 void BM_VideoLoopMemory(benchmark::State& state) {
   kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
-  kit::media::AudioOutput::install(std::make_shared<kit::media::RecordingAudioOutput>(
-      kit::media::RecordingAudioOutput::Samples::discard));
+  auto output = std::make_shared<kit::media::RecordingAudioOutput>(
+      kit::media::RecordingAudioOutput::Samples::discard);
+  kit::media::AudioOutput::install(output);
   const std::filesystem::path clip = std::filesystem::path(QUIBO_TEST_DATA) / "clip.mp4";
   auto sink = std::make_shared<LastFrameSink>();
   std::size_t afterTen = 0, afterHundred = 0;
@@ -164,11 +166,24 @@ void BM_VideoLoopMemory(benchmark::State& state) {
     player->setSink(sink);
     int loops = 0;
     player->setEndHandler([&](bool) {
-      if (++loops == 10) {
+      ++loops;
+      // Measured between items, with the finished one and its picture let go, so that the
+      // frame buffers a decoder happens to hold at that instant do not count.
+      player->replaceItem(nullptr);
+      sink->clearVideoFrame();
+      // The headless output's record of each sound and the event log (which keeps 10 000
+      // events) are bookkeeping of the test output, not of playback.
+      output->clear();
+      kit::media::AudioEventLog::shared().clear();
+      if (loops == 10) {
         afterTen = residentKilobytes();
         allocatedAfterTen = allocatedKilobytes();
       }
-      if (loops == 100) return;
+      if (loops == 100) {
+        afterHundred = residentKilobytes();
+        allocatedAfterHundred = allocatedKilobytes();
+        return;
+      }
       auto item = kit::media::VideoItem::open(clip);
       player->replaceItem(std::get<std::shared_ptr<kit::media::VideoItem>>(item));
       player->play();
@@ -177,8 +192,6 @@ void BM_VideoLoopMemory(benchmark::State& state) {
         std::get<std::shared_ptr<kit::media::VideoItem>>(kit::media::VideoItem::open(clip)));
     player->play();
     while (loops < 100) kit::RunLoop::main().advance(0.5);
-    afterHundred = residentKilobytes();
-    allocatedAfterHundred = allocatedKilobytes();
   }
   state.counters["rss_kb_after_10"] = static_cast<double>(afterTen);
   state.counters["rss_kb_after_100"] = static_cast<double>(afterHundred);
