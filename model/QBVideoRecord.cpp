@@ -1,7 +1,9 @@
 #include "model/QBVideoRecord.h"
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Console.h"
 #include "kit/foundation/Strings.h"
+#include "kit/media/MediaAsset.h"
 
 QBVideoRecord QBVideoRecord::builtIn(int index) {
   return QBVideoRecord{std::string(), true, index};
@@ -25,7 +27,12 @@ std::string QBVideoRecord::title() const {
 }
 
 std::optional<kit::Image> QBVideoRecord::thumbnail() const {
-  return std::nullopt;
+  auto frame = kit::media::MediaAsset::firstFrame(url());
+  if (auto* error = std::get_if<std::string>(&frame)) {
+    kit::console::log("*** Error generating thumbnail: " + *error);
+    return std::nullopt;
+  }
+  return std::get<kit::Image>(frame);
 }
 
 bool QBVideoRecord::operator==(const QBVideoRecord& other) const {

@@ -25,8 +25,8 @@ struct QBVideoRecord {
   /// The localized "t_default" and the number for built-ins; the file name without
   /// extension for imported videos.
   std::string title() const;
-  /// The first frame of the video. Until the media layer decodes video this always
-  /// answers nothing, and callers show their placeholder.
+  /// The first frame of the video, upright, decoded on the calling thread; nothing (and a
+  /// console line) when it cannot be made, and callers show their placeholder.
   std::optional<kit::Image> thumbnail() const;
 
   /// Built-in records are equal when their indexes are; all others when their paths are.

@@ -8,8 +8,7 @@
 // is full, so a long file never sits decoded in memory and starting a sound never waits
 // for the whole file.
 //
-// Only the one stream given is ever read: the demuxer may not open other files or URLs
-// (playlists, references), and a path is opened as a plain file, never as an FFmpeg URL.
+// The container is read through a MediaInput, which keeps the demuxer to the bytes given.
 
 #include <atomic>
 #include <condition_variable>
@@ -25,8 +24,9 @@
 #include <variant>
 #include <vector>
 
-struct AVFormatContext;
-struct AVIOContext;
+#include "kit/media/DecoderThread.h"
+#include "kit/media/MediaInput.h"
+
 struct AVCodecContext;
 struct SwrContext;
 struct AVFrame;
@@ -64,20 +64,17 @@ class AudioDecoder {
   /// first waits until either more frames or the end are known.
   bool isDrained(Wait wait);
   /// True when decoding stopped on an error rather than at the end of the data.
-  bool endedWithError() const { return failed_.load(); }
+  bool endedWithError() const { return worker_.failed.load(); }
   /// Stops the worker and goes back to the start of the sound (playing again).
   void rewind();
 
-  // Internal: the byte source behind the demuxer (a file or memory).
-  class Source;
   struct Passkey {
     explicit Passkey() = default;
   };
-  AudioDecoder(Passkey, std::unique_ptr<Source> source);
+  AudioDecoder(Passkey, std::unique_ptr<MediaInput> input);
 
  private:
-  static Opened open(std::unique_ptr<Source> source, const std::optional<std::string>& typeHint);
-  std::optional<std::string> openContainer(const std::optional<std::string>& typeHint);
+  static Opened open(MediaInput::Opened input);
   std::optional<std::string> openCodec();
   void stopWorker();
   void decodeLoop();
@@ -90,9 +87,7 @@ class AudioDecoder {
   bool push(const float* samples, std::size_t frames);
   void finish(bool failed);
 
-  std::unique_ptr<Source> source_;
-  std::unique_ptr<AVIOContext, void (*)(AVIOContext*)> io_;
-  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format_;
+  std::unique_ptr<MediaInput> input_;
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec_;
   std::unique_ptr<SwrContext, void (*)(SwrContext*)> resampler_;
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame_;
@@ -105,16 +100,10 @@ class AudioDecoder {
   std::vector<float> converted_;
 
   // The bounded buffer between the worker and the output.
-  std::mutex mutex_;
-  std::condition_variable changed_;
   std::vector<float> ring_;
   std::size_t ringStart_ = 0;  // index of the oldest sample
   std::size_t ringCount_ = 0;  // samples held
-  bool ended_ = false;         // the worker has pushed its last frame
-  bool stopRequested_ = false;
-  bool workerActive_ = false;  // a worker is decoding (read() may wait for it)
-  std::atomic<bool> failed_{false};
-  std::thread worker_;
+  DecoderThread worker_;
 };
 
 }  // namespace kit::media

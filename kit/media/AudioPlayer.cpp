@@ -78,6 +78,15 @@ void AudioPlayer::stop() {
   logEvent("stop", source_);
 }
 
+void AudioPlayer::rewind() {
+  const bool wasPlaying = playing_;
+  stop();
+  decoder_->rewind();
+  renderedFrames_ = 0;
+  atEnd_ = false;
+  if (wasPlaying) play();
+}
+
 double AudioPlayer::currentTime() const {
   return secondsForFrames(renderedFrames_.load());
 }

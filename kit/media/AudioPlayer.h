@@ -53,6 +53,8 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   bool play();
   /// Stops playing; the finished handler is not called.
   void stop();
+  /// Goes back to the start of the sound (playing on from there if playing).
+  void rewind();
   /// True from play() until stop() or the end of the sound.
   bool isPlaying() const { return playing_; }
   /// Seconds of the sound handed to the output so far.

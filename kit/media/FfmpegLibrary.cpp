@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/version_major.h>
 #include <libavutil/version.h>
 #include <libswresample/version_major.h>
+#include <libswscale/version_major.h>
 }
 
 namespace kit::media {
@@ -24,6 +25,7 @@ namespace {
 // structures' layouts are what the decoder reads.
 constexpr const char* kAvutil = "libavutil.so." KIT_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
 constexpr const char* kSwresample = "libswresample.so." KIT_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR);
+constexpr const char* kSwscale = "libswscale.so." KIT_STRINGIFY(LIBSWSCALE_VERSION_MAJOR);
 constexpr const char* kAvcodec = "libavcodec.so." KIT_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* kAvformat = "libavformat.so." KIT_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 
@@ -33,7 +35,8 @@ Loaded loadLibraries() {
   Loaded loaded;
   auto avutil = DynamicLibrary::open(kAvutil, loaded.error);
   auto swresample = avutil ? DynamicLibrary::open(kSwresample, loaded.error) : std::nullopt;
-  auto avcodec = swresample ? DynamicLibrary::open(kAvcodec, loaded.error) : std::nullopt;
+  auto swscale = swresample ? DynamicLibrary::open(kSwscale, loaded.error) : std::nullopt;
+  auto avcodec = swscale ? DynamicLibrary::open(kAvcodec, loaded.error) : std::nullopt;
   auto avformat = avcodec ? DynamicLibrary::open(kAvformat, loaded.error) : std::nullopt;
   if (!avformat) return loaded;
 #define KIT_FFMPEG_RESOLVE(library, name) \

@@ -4,9 +4,9 @@
 // Linked directly, FFmpeg's libraries pull in some seventy more (every codec, network and
 // hardware library they were built with), and the dynamic loader spent about 55 ms on
 // them before main() ran, on every start, although no sound plays until a call rings.
-// The decoder therefore calls FFmpeg through a table (FfmpegApi.h), filled from the system's
-// libraries (the major versions the program was built against) the first time a sound is
-// opened, or earlier on a background thread once the app is up (`loadInBackground`).
+// The decoders therefore call FFmpeg through a table (FfmpegApi.h), filled from the system's
+// libraries (the major versions the program was built against) the first time a sound or
+// a video is opened, or earlier on a background thread once the app is up (`loadInBackground`).
 
 #include <string>
 

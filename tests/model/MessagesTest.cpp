@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "kit/foundation/Console.h"
+
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Strings.h"
 #include "model/ICFileManager.h"
@@ -64,7 +66,24 @@ TEST_F(MessagesTest, FreshInstallPlaysTheFirstBuiltInVideo) {
   EXPECT_EQ(current.title(), kit::L("t_default") + " 1");
   EXPECT_EQ(current.url().filename(), "video_1.mp4");
   EXPECT_EQ(QBVideoRecord::builtIn(1).url().filename(), "video_2.mp4");
-  EXPECT_FALSE(current.thumbnail().has_value());
+}
+
+TEST_F(MessagesTest, ThumbnailsAreTheUprightFirstFrameOrNothingWithAConsoleLine) {
+  const auto builtIn = QBVideoRecord::builtIn(1).thumbnail();
+  ASSERT_TRUE(builtIn);
+  EXPECT_EQ(builtIn->widthPx(), 720);
+  EXPECT_EQ(builtIn->heightPx(), 1280);
+
+  const auto rotated = QBVideoRecord::imported(QUIBO_TEST_DATA "/clip-rotated.mp4").thumbnail();
+  ASSERT_TRUE(rotated);
+  EXPECT_EQ(rotated->widthPx(), 96);
+  EXPECT_EQ(rotated->heightPx(), 160);
+
+  kit::console::clearCaptured();
+  EXPECT_FALSE(QBVideoRecord::imported("/nonexistent/video.mp4").thumbnail());
+  const auto lines = kit::console::captured();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("*** Error generating thumbnail: ", 0), 0u) << lines[0];
 }
 
 TEST_F(MessagesTest, ImportedVideoStoresOnlyItsFileName) {

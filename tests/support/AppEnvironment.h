@@ -20,6 +20,7 @@
 
 #include "call/QBCallVC.h"
 #include "call/QBPlayer.h"
+#include "call/QBVideoPlayer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/AudioEventLog.h"
@@ -67,6 +68,7 @@ class AppEnvironment {
   static void emptyPlayer() {
     QBPlayer::shared().onStop = nullptr;
     QBPlayer::shared().player = nullptr;
+    QBVideoPlayer::shared().stop();
   }
 
   FreshInstall install_;
