@@ -50,20 +50,18 @@ std::vector<int> sourceColumns(int sourceWidth, int targetWidth) {
   return columns;
 }
 
-void convertRow(const CameraFrame& frame, const std::uint8_t* row, const std::vector<int>& columns,
-                std::uint32_t* out) {
+/// Converts one whole source row to opaque ARGB.
+void convertSourceRow(const CameraFrame& frame, const std::uint8_t* row, std::uint32_t* out) {
+  const int width = frame.size.width;
   if (frame.format == CameraPixelFormat::bgrx) {
-    for (std::size_t x = 0; x < columns.size(); ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, row + 4 * columns[x], 4);
-      out[x] = pixel | 0xFF000000u;
-    }
+    std::memcpy(out, row, static_cast<std::size_t>(width) * 4);
+    for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
     return;
   }
-  for (std::size_t x = 0; x < columns.size(); ++x) {
-    const int column = columns[x];
-    const std::uint8_t* pair = row + 4 * (column / 2);
-    out[x] = yuvToXrgb(pair[(column % 2) * 2], pair[1], pair[3]);
+  for (int x = 0; x < width; x += 2) {
+    const std::uint8_t* pair = row + 2 * x;
+    out[x] = yuvToXrgb(pair[0], pair[1], pair[3]);
+    out[x + 1] = yuvToXrgb(pair[2], pair[1], pair[3]);
   }
 }
 
@@ -82,11 +80,23 @@ std::optional<Image> convertCameraFrame(const CameraFrame& frame, PixelSize targ
   std::uint8_t* pixels = cairo_image_surface_get_data(surface);
   const int outStride = cairo_image_surface_get_stride(surface);
   const std::vector<int> columns = sourceColumns(frame.size.width, target.width);
+  // Each source row is converted once, and a target row that samples the same source row
+  // as the one above it is a copy of it: upscaling costs little more than the copy.
+  std::vector<std::uint32_t> converted(static_cast<std::size_t>(frame.size.width));
+  long long previousSourceY = -1;
   for (int y = 0; y < target.height; ++y) {
     const long long sourceY = std::min<long long>(
         (2LL * y + 1) * frame.size.height / (2LL * target.height), frame.size.height - 1);
-    const std::uint8_t* row = frame.bytes.data() + sourceY * frame.stride;
-    convertRow(frame, row, columns, reinterpret_cast<std::uint32_t*>(pixels + y * outStride));
+    auto* out = reinterpret_cast<std::uint32_t*>(pixels + y * outStride);
+    if (sourceY == previousSourceY) {
+      std::memcpy(out, pixels + (y - 1) * outStride, static_cast<std::size_t>(target.width) * 4);
+      continue;
+    }
+    previousSourceY = sourceY;
+    convertSourceRow(frame, frame.bytes.data() + sourceY * frame.stride, converted.data());
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      out[x] = converted[static_cast<std::size_t>(columns[x])];
+    }
   }
   cairo_surface_mark_dirty(surface);
   Image image = Image::fromSurface(surface, scale);

@@ -2,7 +2,7 @@
 // Turns a camera frame into a picture the view tree draws: converted to Cairo's pixel
 // layout and scaled in the same pass, straight to the size the preview shows it at, so
 // each frame is touched once. Sampling is nearest-pixel: a preview tile is small and moves,
-// and this keeps a frame well under a millisecond (bench/CameraBench.cpp).
+// and this keeps a tile's picture under 2 ms of CPU (bench/CameraBench.cpp).
 
 #include <optional>
 
