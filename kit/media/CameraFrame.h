@@ -19,6 +19,7 @@ struct CameraFrame {
   CameraPixelFormat format = CameraPixelFormat::bgrx;
   int stride = 0;
   std::vector<std::uint8_t> bytes;
+  double time = 0;  // when the picture was taken, in seconds on the source's clock
 };
 
 }  // namespace kit::media

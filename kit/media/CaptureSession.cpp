@@ -37,6 +37,8 @@ struct CaptureSession::Core {
   CameraStream* stream = nullptr;  // guarded by mutex: to interrupt a read
   // Guarded by mutex: the newest converted picture not yet shown, and whether a delivery
   // to the main thread is already queued (it takes whatever is newest when it runs).
+  std::weak_ptr<CameraFrameObserver> observer;  // guarded by mutex
+  bool workerDone = false;                      // guarded by mutex
   std::optional<Image> pending;
   PixelSize pendingSourceSize;
   bool deliveryQueued = false;
@@ -80,6 +82,38 @@ struct CaptureSession::Core {
     std::lock_guard lock(mutex);
     target = preview->videoFramePixelSize(sourceSize);
     scale = Image::resourceScale();
+  }
+
+  std::shared_ptr<CameraFrameObserver> currentObserver() {
+    std::lock_guard lock(mutex);
+    return observer.lock();
+  }
+
+  /// Swaps the observer unless the worker is done (then `next` hears the end at once);
+  /// the one replaced hears the end.
+  void replaceObserver(const std::weak_ptr<CameraFrameObserver>& next, bool started) {
+    std::shared_ptr<CameraFrameObserver> previous;
+    bool endNow;
+    {
+      std::lock_guard lock(mutex);
+      previous = observer.lock();
+      endNow = workerDone || !started;
+      observer = endNow ? std::weak_ptr<CameraFrameObserver>() : next;
+    }
+    if (previous) previous->cameraEnded();
+    if (auto added = next.lock(); added && endNow) added->cameraEnded();
+  }
+
+  /// The worker's last step: no picture comes after this.
+  void workerFinished() {
+    std::shared_ptr<CameraFrameObserver> last;
+    {
+      std::lock_guard lock(mutex);
+      workerDone = true;
+      last = observer.lock();
+      observer.reset();
+    }
+    if (last) last->cameraEnded();
   }
 
   void setStream(CameraStream* open) {
@@ -132,13 +166,14 @@ void capture(const std::shared_ptr<Core>& core, CameraStream& stream) {
       return;
     }
     if (read.kind != CameraRead::Kind::frame) continue;
+    if (auto observer = core->currentObserver()) observer->cameraFrame(read.frame);
     deliverStill(core, read.frame);
     deliverPreview(core, read.frame);
   }
 }
 
-void runWorker(const std::shared_ptr<Core>& core, const std::shared_ptr<CameraSource>& source,
-               const CameraDevice& device) {
+void openAndCapture(const std::shared_ptr<Core>& core, const std::shared_ptr<CameraSource>& source,
+                    const CameraDevice& device) {
   CameraOpenResult opened = source->open(device);
   if (auto* error = std::get_if<std::string>(&opened)) {
     postToMain(core, [error = *error](Core& main) {
@@ -150,6 +185,12 @@ void runWorker(const std::shared_ptr<Core>& core, const std::shared_ptr<CameraSo
   core->setStream(stream.get());
   capture(core, *stream);
   core->setStream(nullptr);
+}
+
+void runWorker(const std::shared_ptr<Core>& core, const std::shared_ptr<CameraSource>& source,
+               const CameraDevice& device) {
+  openAndCapture(core, source, device);
+  core->workerFinished();
 }
 
 }  // namespace
@@ -201,6 +242,10 @@ CaptureSession::State CaptureSession::state() const {
 
 int CaptureSession::framesDelivered() const {
   return core_->delivered;
+}
+
+void CaptureSession::setFrameObserver(std::weak_ptr<CameraFrameObserver> observer) {
+  core_->replaceObserver(observer, worker_.joinable());
 }
 
 void CaptureSession::captureStill(std::function<void(std::optional<Image>)> completion) {

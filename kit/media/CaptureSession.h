@@ -24,6 +24,17 @@
 
 namespace kit::media {
 
+/// Sees every picture of a session on its capture worker (a movie recorder), then the end.
+class CameraFrameObserver {
+ public:
+  virtual ~CameraFrameObserver() = default;
+  /// A new picture (capture worker).
+  virtual void cameraFrame(const CameraFrame& frame) = 0;
+  /// No more pictures will come: the session stopped, failed or lost its camera, or the
+  /// observer was replaced (capture worker, or the main thread when the worker is done).
+  virtual void cameraEnded() = 0;
+};
+
 class CaptureSession {
  public:
   enum class State {
@@ -59,6 +70,10 @@ class CaptureSession {
   /// The next picture at the camera's own size, on the main thread; nothing when capture
   /// stops or fails before one arrives.
   void captureStill(std::function<void(std::optional<Image>)> completion);
+
+  /// Hands every picture to `observer` from now on (held weakly; null removes it). A
+  /// replaced observer hears cameraEnded().
+  void setFrameObserver(std::weak_ptr<CameraFrameObserver> observer);
 
   struct Core;  // what the worker and the main thread share
 

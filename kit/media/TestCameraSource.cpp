@@ -44,8 +44,10 @@ class TestCameraStream : public CameraStream {
       if (due > lastFrame_) {
         lastFrame_ = due;
         lock.unlock();
-        return CameraRead::picture(
-            test_camera_picture::render(position(), due / TestCameraSource::kFrameRate));
+        CameraFrame frame =
+            test_camera_picture::render(position(), due / TestCameraSource::kFrameRate);
+        frame.time = due / TestCameraSource::kFrameRate;
+        return CameraRead::picture(std::move(frame));
       }
       if (std::chrono::steady_clock::now() >= deadline) return CameraRead::none();
       state_->changed.wait_for(lock, kClockPoll);

@@ -155,6 +155,8 @@ class V4l2Stream : public CameraStream {
     frame.size = size_;
     frame.format = CameraPixelFormat::yuyv;
     frame.stride = stride_;
+    frame.time = static_cast<double>(buffer.timestamp.tv_sec) +
+                 static_cast<double>(buffer.timestamp.tv_usec) / 1e6;
     if (buffer.index < buffers_.size()) {
       const auto* start = static_cast<const std::uint8_t*>(buffers_[buffer.index].start);
       frame.bytes.assign(

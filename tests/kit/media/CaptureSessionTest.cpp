@@ -4,7 +4,10 @@
 
 #include "kit/media/CameraSelection.h"
 #include "kit/media/CameraSources.h"
+#include "kit/media/CaptureMovieOutput.h"
 #include "kit/media/CapturePhotoOutput.h"
+#include "kit/media/FfmpegApi.h"
+#include "kit/media/FfmpegLibrary.h"
 #include "kit/media/TestCameraPicture.h"
 #include "kit/media/V4l2CameraSource.h"
 #include "tests/kit/media/CameraFixture.h"
@@ -136,6 +139,69 @@ TEST_F(CaptureSessionTest, APhotoIsTheNextPictureAtFullSize) {
   output.capturePhoto(folder.path() / "late.png", [&](auto error) { result = error; });
   ASSERT_TRUE(*result);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "late.png"));
+}
+
+/// The size of the first video stream of `file`, read back with FFmpeg; empty when none.
+kit::PixelSize videoSizeOf(const std::filesystem::path& file) {
+  const kit::media::FfmpegApi* ff = kit::media::FfmpegLibrary::api();
+  if (!ff) return {};
+  AVFormatContext* format = nullptr;
+  if (ff->avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return {};
+  kit::PixelSize size;
+  if (ff->avformat_find_stream_info(format, nullptr) >= 0) {
+    const int index = ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index >= 0) {
+      size = {format->streams[index]->codecpar->width, format->streams[index]->codecpar->height};
+    }
+  }
+  ff->avformat_close_input(&format);
+  return size;
+}
+
+TEST_F(CaptureSessionTest, AShortMovieIsRecordedToAFile) {
+  test_support::TempDir folder("quibo-camera");
+  auto session = start(CameraPosition::front, sink_);
+  ASSERT_TRUE(pumpUntil([&] { return !sink_->frames.empty(); }));
+  kit::media::CaptureMovieOutput output(session);
+  std::optional<std::optional<std::string>> result;
+  const auto movie = folder.path() / "clip.mp4";
+  output.startRecording(movie, 1.0, [&](auto error) { result = error; });
+  EXPECT_TRUE(output.isRecording());
+  // A second and a bit of pictures, a tenth of a second apart.
+  for (int step = 0; step < 12 && !result; ++step) {
+    const int shown = session->framesDelivered();
+    kit::RunLoop::main().advance(0.1);
+    ASSERT_TRUE(pumpUntil([&] { return session->framesDelivered() > shown || result; }));
+  }
+  ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+  ASSERT_FALSE(*result) << **result;
+  EXPECT_FALSE(output.isRecording());
+  EXPECT_EQ(videoSizeOf(movie), picture::kSize);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // no partial file left beside it
+
+  // Stopped before any picture came: an error, and no file.
+  kit::media::CaptureMovieOutput early(session);
+  early.startRecording(folder.path() / "empty.mp4", 5, [&](auto error) { result = error; });
+  early.stopRecording();
+  ASSERT_TRUE(pumpUntil([&] { return result.has_value() && *result; }));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "empty.mp4"));
+}
+
+TEST_F(CaptureSessionTest, AMovieEndsWithItsCamera) {
+  test_support::TempDir folder("quibo-camera");
+  auto session = start(CameraPosition::back, sink_);
+  ASSERT_TRUE(pumpUntil([&] { return !sink_->frames.empty(); }));
+  kit::media::CaptureMovieOutput output(session);
+  std::optional<std::optional<std::string>> result;
+  output.startRecording(folder.path() / "cut.mp4", 10, [&](auto error) { result = error; });
+  kit::RunLoop::main().advance(0.2);
+  ASSERT_TRUE(pumpUntil([&] { return sink_->frames.size() >= 2; }));
+  source_->unplug(kit::media::TestCameraSource::kBackId);
+  ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(*result);  // what was recorded is kept
+  EXPECT_EQ(videoSizeOf(folder.path() / "cut.mp4"), picture::kSize);
 }
 
 TEST_F(CaptureSessionTest, V4l2FindsNoCameraWhereThereIsNone) {
