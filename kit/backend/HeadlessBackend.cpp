@@ -7,6 +7,7 @@
 #include "kit/foundation/FileSystem.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/AudioOutput.h"
+#include "kit/media/CameraSources.h"
 #include "kit/media/RecordingAudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
@@ -18,10 +19,12 @@ HeadlessBackend::HeadlessBackend() : clock_(std::make_shared<VirtualClock>()) {
   RunLoop::main().reset(clock_);
   // What would have come out of the speaker is recorded, in virtual time.
   media::AudioOutput::install(std::make_shared<media::RecordingAudioOutput>());
+  // Cameras show the built-in test picture, the same on every machine.
+  media::CameraSources::useTestCameraByDefault(true);
   window_ = std::make_unique<Window>();
   // Every run starts with an empty clipboard of its own, as a fresh session would.
-  Clipboard::setProvider({[this] { return clipboard_; },
-                          [this](const std::string& text) { clipboard_ = text; }});
+  Clipboard::setProvider(
+      {[this] { return clipboard_; }, [this](const std::string& text) { clipboard_ = text; }});
 }
 
 HeadlessBackend::~HeadlessBackend() {

@@ -1,0 +1,15 @@
+#include "call/QBCameraPadActions.h"
+
+void installCameraPadActions(QBViewPad& pad, std::weak_ptr<const void> screen,
+                             kit::Outlet<FLCameraView> camera) {
+  pad.onCameraSwitch = [screen, camera] {
+    auto alive = screen.lock();
+    auto tile = camera.lock();
+    if (alive && tile) tile->switchCamera();
+  };
+  pad.onCamera = [screen, camera](bool on) {
+    auto alive = screen.lock();
+    auto tile = camera.lock();
+    if (alive && tile) tile->setCameraOn(on);
+  };
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The camera operations a video call screen installs on its button pad: the switch button
+// asks the camera tile for the other camera, the FaceTime (camera) button shows or hides
+// the tile. The closures hold the screen and the tile weakly and do nothing once either is
+// gone.
+
+#include <memory>
+
+#include "call/FLCameraView.h"
+#include "call/QBViewPad.h"
+
+/// Sets `pad`'s onCameraSwitch and onCamera to act on `camera` while `screen` lives.
+void installCameraPadActions(QBViewPad& pad, std::weak_ptr<const void> screen,
+                             kit::Outlet<FLCameraView> camera);

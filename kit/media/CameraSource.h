@@ -1,0 +1,58 @@
+#pragma once
+// Where cameras come from. A source lists the cameras it can reach now and opens one for
+// capture; an open camera is a stream read on the capture session's worker thread. The
+// capture session, the preview and everything above them are the same for every source:
+// PipeWire/V4L2 on a real device, the test camera in tests and headless runs.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kit/media/CameraDevice.h"
+#include "kit/media/CameraFrame.h"
+
+namespace kit::media {
+
+/// What one read of a stream gives.
+struct CameraRead {
+  enum class Kind {
+    frame,    // a new picture in `frame`
+    nothing,  // no picture within the time allowed, or the read was interrupted
+    lost,     // the camera is gone (unplugged, taken away); `error` says how
+  };
+  Kind kind = Kind::nothing;
+  CameraFrame frame;
+  std::string error;
+
+  static CameraRead picture(CameraFrame frame) { return {Kind::frame, std::move(frame), {}}; }
+  static CameraRead none() { return {}; }
+  static CameraRead gone(std::string error) { return {Kind::lost, {}, std::move(error)}; }
+};
+
+/// An open camera. Reads happen on one worker thread; interrupt() may come from any.
+class CameraStream {
+ public:
+  virtual ~CameraStream() = default;
+  /// Waits at most `timeoutSeconds` of real time for the next picture.
+  virtual CameraRead read(double timeoutSeconds) = 0;
+  /// Makes a read in progress return `nothing` soon (any thread).
+  virtual void interrupt() = 0;
+};
+
+/// A stream, or why the camera could not be opened.
+using CameraOpenResult = std::variant<std::unique_ptr<CameraStream>, std::string>;
+
+class CameraSource {
+ public:
+  virtual ~CameraSource() = default;
+  /// A short name for logs ("test", "v4l2", "pipewire").
+  virtual std::string name() const = 0;
+  /// The cameras present now, in the source's order (main thread; quick).
+  virtual std::vector<CameraDevice> devices() = 0;
+  /// Opens `device` and starts its pictures (capture worker; may take a while).
+  virtual CameraOpenResult open(const CameraDevice& device) = 0;
+};
+
+}  // namespace kit::media
