@@ -73,8 +73,11 @@ class CallScreenStage {
   }
 
   /// Moves one frame of virtual time and draws the window.
-  void nextFrame() {
-    kit::RunLoop::main().advance(kFrame);
+  void nextFrame() { after(kFrame); }
+
+  /// Moves `seconds` of virtual time and draws the window.
+  void after(double seconds) {
+    kit::RunLoop::main().advance(seconds);
     window_->render(canvas_);
   }
 
@@ -91,10 +94,27 @@ CallScreenStage& stage() {
   return instance;
 }
 
+// The measured frames are drawn by these named functions, so that an instruction count
+// can be taken of exactly them (scripts/count-frame-instructions.sh):
+//   valgrind --tool=callgrind --toggle-collect='*drawRingingFrame*' ...
+[[gnu::noinline]] void drawRingingFrame() {
+  stage().nextFrame();
+}
+
+constexpr int kTransitionFrames = 12;
+
+[[gnu::noinline]] void drawTransitionFrames() {
+  for (int i = 0; i < kTransitionFrames; ++i) stage().nextFrame();
+}
+
+[[gnu::noinline]] void drawCallTimeTick() {
+  stage().after(1);
+}
+
 // The steady ringing screen: the blur's backdrop is unchanged, the shimmer band moves.
 void BM_RingingFrame(benchmark::State& state) {
   stage().ring();
-  for (auto _ : state) stage().nextFrame();
+  for (auto _ : state) drawRingingFrame();
   stage().leave();
 }
 BENCHMARK(BM_RingingFrame)
@@ -104,19 +124,31 @@ BENCHMARK(BM_RingingFrame)
 
 // The answer transition: twelve frames while the pad fades in and the blur covers all.
 void BM_ConnectingTransitionFrame(benchmark::State& state) {
-  constexpr int kTransitionFrames = 12;
   for (auto _ : state) {
     state.PauseTiming();
     auto& screen = stage().ring();
     screen.onButtonAnswer();
     state.ResumeTiming();
-    for (int i = 0; i < kTransitionFrames; ++i) stage().nextFrame();
+    drawTransitionFrames();
   }
   stage().leave();
   // The time shown is for all twelve frames; one frame is a twelfth of it.
   state.counters["frames"] = kTransitionFrames;
 }
 BENCHMARK(BM_ConnectingTransitionFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// An answered call: once a second the call time changes, and only its label is drawn.
+void BM_CallTimeTickFrame(benchmark::State& state) {
+  auto& screen = stage().ring();
+  screen.onButtonAnswer();
+  for (int i = 0; i < 60; ++i) stage().nextFrame();  // the transition and the pad's fade
+  for (auto _ : state) drawCallTimeTick();
+  stage().leave();
+}
+BENCHMARK(BM_CallTimeTickFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
@@ -409,12 +410,13 @@ void SdlBackend::presentIfNeeded() {
     lastFrameTime_ = RunLoop::main().now();  // nothing changed on screen: nothing to show
     return;
   }
-  if (needsPresent_ || !keepsWindowPixels_) {
+  const bool wholeFrame = needsPresent_ || !keepsWindowPixels_;
+  if (wholeFrame) {
     copyWholeFrame();
   } else {
     copyDamage();
   }
-  SDL_RenderPresent(renderer_);
+  present(wholeFrame);
   needsPresent_ = false;
   lastFrameTime_ = RunLoop::main().now();
   ++framesPresented_;
@@ -435,6 +437,25 @@ void SdlBackend::copyDamage() {
     const SDL_Rect target{rect.x + static_cast<int>(offsetX_), rect.y + static_cast<int>(offsetY_),
                           rect.width, rect.height};
     SDL_RenderCopy(renderer_, texture_, &source, &target);
+  }
+}
+
+void SdlBackend::present(bool wholeFrame) {
+  if (wholeFrame) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // SDL_RenderPresent hands the whole window to the display server (under X11 a put of
+  // every pixel). The software renderer draws into the window's surface, so once its
+  // queued copies are flushed, showing only the damaged rectangles is enough.
+  std::vector<SDL_Rect> rects;
+  for (const PixelRect& rect : window_->lastDamage()) {
+    rects.push_back({rect.x + static_cast<int>(offsetX_), rect.y + static_cast<int>(offsetY_),
+                     rect.width, rect.height});
+  }
+  if (SDL_RenderFlush(renderer_) != 0 ||
+      SDL_UpdateWindowSurfaceRects(sdlWindow_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    SDL_RenderPresent(renderer_);
   }
 }
 

@@ -104,6 +104,9 @@ class SdlBackend : public Backend {
   /// cleared, or only the last frame's damaged rectangles.
   void copyWholeFrame();
   void copyDamage();
+  /// Shows what was copied: only the damaged rectangles where the renderer draws into the
+  /// window's own surface (software), else the whole window.
+  void present(bool wholeFrame);
 
   SDL_Window* sdlWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -117,7 +120,7 @@ class SdlBackend : public Backend {
   double lastFrameTime_ = -1;
   bool mouseDown_ = false;
   bool keepsWindowPixels_ = false;  // the renderer's target survives a present
-  bool needsPresent_ = true;  // the window's surface must be shown again (exposed, resized)
+  bool needsPresent_ = true;        // the window's surface must be shown again (exposed, resized)
   int framesPresented_ = 0;
   std::atomic<bool> quit_{false};
   std::atomic<int> exitStatus_{0};

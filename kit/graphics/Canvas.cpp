@@ -188,18 +188,40 @@ void Canvas::beginGroup() {
 }
 
 void Canvas::endGroup(double opacity) {
+  if (cairo_surface_t* pixels = endGroupKeepingPixels(opacity)) cairo_surface_destroy(pixels);
+}
+
+cairo_surface_t* Canvas::endGroupKeepingPixels(double opacity) {
   if (frames_.empty() || frames_.back() != Frame::group) {
     console::log("canvas: endGroup without a matching beginGroup ignored");
-    return;
+    return nullptr;
   }
   frames_.pop_back();
-  cairo_pop_group_to_source(cr_);
+  cairo_pattern_t* group = cairo_pop_group(cr_);
+  cairo_surface_t* pixels = nullptr;
+  if (cairo_pattern_get_surface(group, &pixels) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_reference(pixels);
+  } else {
+    pixels = nullptr;
+  }
+  cairo_set_source(cr_, group);
+  cairo_pattern_destroy(group);
   double alpha = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
   if (alpha >= 1) {
     cairo_paint(cr_);
   } else if (alpha > 0) {
     cairo_paint_with_alpha(cr_, alpha);
   }
+  return pixels;
+}
+
+Rect Canvas::deviceClipExtents() const {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr_, &matrix);
+  cairo_identity_matrix(cr_);
+  Rect extents = clipExtents();
+  cairo_set_matrix(cr_, &matrix);
+  return extents;
 }
 
 void Canvas::clear(const Color& color) {

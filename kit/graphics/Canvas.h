@@ -77,6 +77,11 @@ class Canvas {
   /// Starts an offscreen group; endGroup composites it with `opacity`.
   void beginGroup();
   void endGroup(double opacity);
+  /// endGroup(), also handing back the group's pixels (a new reference the caller
+  /// destroys; its device offset places it where it was drawn); null when no group is open.
+  cairo_surface_t* endGroupKeepingPixels(double opacity);
+  /// The box around the current clip in device pixels (what a frame's clip leaves).
+  Rect deviceClipExtents() const;
 
   // shapes
   void clear(const Color& color);

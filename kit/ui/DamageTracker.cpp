@@ -8,6 +8,7 @@
 #include "kit/ui/AnimationEngine.h"
 #include "kit/ui/DrawingHash.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewPaintHash.h"
 #include "kit/ui/ViewRenderer.h"
 
 namespace kit {
@@ -66,29 +67,18 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
                   .add(layer.maskedCorners())
                   .value();
 
-  DissolveOverlay dissolve = AnimationEngine::dissolveOverlay(view);
   Note note;
   note.serial = view.serial();
-  note.hash = DrawingHash(here.hash)
-                  .add(view.presentationBackgroundColor())
-                  .add(layer.borderWidth())
-                  .add(layer.borderColor())
-                  .add(layer.shadowOpacity())
-                  .add(layer.shadowColor())
-                  .add(layer.shadowRadius())
-                  .add(layer.shadowOffset().width)
-                  .add(layer.shadowOffset().height)
-                  .add(view.contentStamp())
-                  .add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(dissolve.image)))
-                  .add(dissolve.opacity)
-                  .add(view.drawsBackdrop())
-                  .value();
-  note.pixels = toPixels(windowBox(ViewRenderer::paintedArea(view, bounds), here.toWindow).intersection(parent.clip),
-                         scale);
+  DrawingHash paint(here.hash);
+  note.hash = addOwnPaint(paint, view).value();
+  note.pixels = toPixels(
+      windowBox(ViewRenderer::paintedArea(view, bounds), here.toWindow).intersection(parent.clip),
+      scale);
   if (view.drawsBackdrop()) {
     note.backdrop = &view;
     Rect read = bounds.inset(EdgeInsets::all(-view.backdropReach()));
     note.reads = toPixels(windowBox(read, here.toWindow), scale);
+    note.readsHash = DrawingHash().add(here.toWindow).add(read).value();
   }
   notes.push_back(note);
 
@@ -124,8 +114,10 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
                    before->second.pixels != note.pixels;
     if (note.backdrop) {
       // Damage so far lies below this view: if it reaches what the view reads, the view
-      // must read again, from pixels drawn afresh.
-      bool unchanged = !changed && !damage.intersects(note.reads);
+      // must read again, from pixels drawn afresh. Its own alpha, colours or corners do
+      // not change what it reads (a fading blur keeps its picture); its place does.
+      bool unchanged = before != drawn_.end() && before->second.readsHash == note.readsHash &&
+                       !damage.intersects(note.reads);
       note.backdrop->setBackdropState(unchanged ? View::BackdropState::unchanged
                                                 : View::BackdropState::redrawn);
       if (!unchanged) {
@@ -138,7 +130,7 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
       if (before != drawn_.end()) damage.add(before->second.pixels);
       damage.add(note.pixels);
     }
-    nowDrawn[note.serial] = {note.pixels, note.hash};
+    nowDrawn[note.serial] = {note.pixels, note.hash, note.readsHash};
   }
   drawn_ = std::move(nowDrawn);
 

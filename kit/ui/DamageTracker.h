@@ -45,8 +45,9 @@ class DamageTracker {
  private:
   struct Note {
     std::uint64_t serial = 0;
-    PixelRect pixels;      // what the view can touch
-    PixelRect reads;       // for backdrop views: what it reads under it
+    PixelRect pixels;             // what the view can touch
+    PixelRect reads;              // for backdrop views: what it reads under it
+    std::uint64_t readsHash = 0;  // and exactly where it sits over it
     std::uint64_t hash = 0;
     View* backdrop = nullptr;
   };
@@ -56,6 +57,7 @@ class DamageTracker {
   struct Drawn {
     PixelRect pixels;
     std::uint64_t hash = 0;
+    std::uint64_t readsHash = 0;
   };
   std::unordered_map<std::uint64_t, Drawn> drawn_;  // by view serial
   std::vector<std::weak_ptr<View>> backdrops_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/ui/AnimationEngine.h"
+#include "kit/ui/LayerCache.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -77,11 +78,11 @@ void clipIfNeeded(const View& view, const Surface& surface, std::optional<Canvas
 /// Background, own content, subviews, dissolve snapshot and border; `alpha` is applied to
 /// the colours (1 when the caller draws into a group). Only the subviews when the view's
 /// own painting would be clipped away.
-void drawInside(View& view, const Surface& surface, double alpha, bool paintsSelf,
-                Canvas& canvas) {
+void drawInside(View& view, const Surface& surface, double alpha, bool paintsSelf, Canvas& canvas,
+                LayerCache* cache) {
   if (!paintsSelf) {
     for (std::size_t i = 0; i < view.subviews().size(); ++i) {
-      ViewRenderer::draw(*view.subviews()[i], canvas);
+      ViewRenderer::draw(*view.subviews()[i], canvas, cache);
     }
     return;
   }
@@ -93,7 +94,7 @@ void drawInside(View& view, const Surface& surface, double alpha, bool paintsSel
   view.draw(canvas, surface.bounds);
   // By index: drawing must not change the tree, but a stray change must not crash.
   for (std::size_t i = 0; i < view.subviews().size(); ++i) {
-    ViewRenderer::draw(*view.subviews()[i], canvas);
+    ViewRenderer::draw(*view.subviews()[i], canvas, cache);
   }
   DissolveOverlay dissolve = AnimationEngine::dissolveOverlay(view);
   if (dissolve.image && dissolve.opacity > kInvisibleAlpha) {
@@ -112,7 +113,7 @@ void drawInside(View& view, const Surface& surface, double alpha, bool paintsSel
 
 }  // namespace
 
-void ViewRenderer::draw(View& view, Canvas& canvas) {
+void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
   if (view.isHidden()) return;
   double alpha = view.presentationAlpha();
   if (alpha < kInvisibleAlpha) return;
@@ -141,12 +142,15 @@ void ViewRenderer::draw(View& view, Canvas& canvas) {
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
   bool group = alpha < kOpaqueAlpha && needsGroup(view);
-  if (group) {
+  if (group && cache) {
+    cache->drawGroup(view, canvas, alpha,
+                     [&] { drawInside(view, surface, 1, paintsSelf, canvas, cache); });
+  } else if (group) {
     canvas.beginGroup();
-    drawInside(view, surface, 1, paintsSelf, canvas);
+    drawInside(view, surface, 1, paintsSelf, canvas, nullptr);
     canvas.endGroup(alpha);
   } else {
-    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, paintsSelf, canvas);
+    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, paintsSelf, canvas, cache);
   }
 }
 
@@ -169,7 +173,7 @@ void ViewRenderer::drawContent(View& view, Canvas& canvas) {
   drawBackdrop(view, surface, 1, canvas);
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
-  drawInside(view, surface, 1, true, canvas);
+  drawInside(view, surface, 1, true, canvas, nullptr);
 }
 
 std::optional<Image> ViewRenderer::snapshot(View& view, double scale) {

@@ -14,13 +14,16 @@
 
 namespace kit {
 
+class LayerCache;
 class View;
 
 class ViewRenderer {
  public:
   /// Draws `view` and its subtree placed by its centre, bounds and transform in the
   /// canvas's current coordinates (those of its superview; the window's for the root).
-  static void draw(View& view, Canvas& canvas);
+  /// With a cache (the window's frames), translucent subtrees that did not change are
+  /// composited from kept pictures (LayerCache.h): the same pixels, less drawing.
+  static void draw(View& view, Canvas& canvas, LayerCache* cache = nullptr);
   /// Draws what lies inside `view` (backdrop, background, content, subviews, border) in
   /// its bounds coordinates, without its position, transform, shadow or alpha.
   static void drawContent(View& view, Canvas& canvas);

@@ -3,8 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,10 +58,10 @@ void copyPixels(cairo_surface_t* from, const PixelRect& area, cairo_surface_t* t
   const int targetStride = cairo_image_surface_get_stride(to);
   const auto rowBytes = static_cast<std::size_t>(rect.width) * 4;
   for (int y = rect.y; y < rect.bottom(); ++y) {
-    std::memcpy(target + static_cast<std::ptrdiff_t>(y) * targetStride + rect.x * 4,
-                source + static_cast<std::ptrdiff_t>(y - area.y) * sourceStride +
-                    (rect.x - area.x) * 4,
-                rowBytes);
+    std::memcpy(
+        target + static_cast<std::ptrdiff_t>(y) * targetStride + rect.x * 4,
+        source + static_cast<std::ptrdiff_t>(y - area.y) * sourceStride + (rect.x - area.x) * 4,
+        rowBytes);
   }
 }
 
@@ -79,6 +79,7 @@ bool isEnabledControl(const View& view) {
 Window::Window() : root_(make<View>(Screen::main().bounds())) {
   damageDrawing_ = environmentSwitch("QUIBO_DAMAGE", true);
   showsDamage_ = environmentSwitch("QUIBO_SHOW_DAMAGE", false);
+  cachesLayers_ = environmentSwitch("QUIBO_LAYER_CACHE", true);
   root_->setName("window");
   root_->setBackgroundColor(Color::black());
   root_->window_ = this;
@@ -210,6 +211,12 @@ void Window::setDamageDrawing(bool enabled) {
   setNeedsDisplay();
 }
 
+void Window::setCachesLayers(bool caches) {
+  cachesLayers_ = caches;
+  layerCache_.clear();
+  setNeedsDisplay();
+}
+
 void Window::setShowsDamage(bool shows) {
   showsDamage_ = shows;
   setNeedsDisplay();
@@ -218,8 +225,13 @@ void Window::setShowsDamage(bool shows) {
 void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const std::string& clock,
                         const DamageRegion& damage) {
   if (damage.isEmpty()) return;
+  LayerCache* cache = cachesLayers_ ? &layerCache_ : nullptr;
+  if (canvas.serial() != drawnCanvas_) layerCache_.clear();  // another canvas, maybe scale
+  // A band of a frame lacks what blur views read beyond it: pictures of subtrees with a
+  // blur view are made only in whole frames.
+  layerCache_.beginFrame(damage.coversWholeScreen());
   if (damage.coversWholeScreen()) {
-    drawFrame(canvas, wanted, clock);
+    drawFrame(canvas, wanted, clock, cache);
     return;
   }
   // Cairo computes the coverage of an antialiased edge that crosses a clip's or a surface's
@@ -230,7 +242,7 @@ void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const s
   cairo_surface_t* target = cairo_get_target(canvas.context());
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
-    drawFrame(canvas, wanted, clock);
+    drawFrame(canvas, wanted, clock, cache);
     return;
   }
   cairo_surface_flush(target);
@@ -246,7 +258,7 @@ void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const s
     cairo_scale(cr, canvas.scale(), canvas.scale());
     {
       Canvas piece(cr, canvas.scale());
-      drawFrame(piece, wanted, clock);
+      drawFrame(piece, wanted, clock, cache);
     }
     cairo_destroy(cr);
     cairo_surface_flush(scratch);
@@ -256,12 +268,13 @@ void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const s
   cairo_surface_mark_dirty(target);
 }
 
-void Window::drawFrame(Canvas& canvas, const ChromePreferences& wanted, const std::string& clock) {
+void Window::drawFrame(Canvas& canvas, const ChromePreferences& wanted, const std::string& clock,
+                       LayerCache* cache) {
   const Screen& screen = Screen::main();
   const Size size = screen.bounds().size;
   canvas.save();
   canvas.clear(Color::black());
-  ViewRenderer::draw(*root_, canvas);
+  ViewRenderer::draw(*root_, canvas, cache);
   if (!wanted.statusBarHidden) {
     StatusBar::draw(canvas, size.width, screen.safeAreaInsets().top, screen.hasHomeIndicator(),
                     wanted.statusBarStyle, clock);

@@ -13,6 +13,7 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/DamageTracker.h"
+#include "kit/ui/LayerCache.h"
 #include "kit/ui/StatusBar.h"
 #include "kit/ui/Touch.h"
 #include "kit/ui/View.h"
@@ -67,6 +68,10 @@ class Window {
   /// Paints the redrawn rectangles of each frame over in translucent magenta (for looking
   /// at what is redrawn; QUIBO_SHOW_DAMAGE=1).
   void setShowsDamage(bool shows);
+  /// Translucent subtrees that did not change are composited from kept pictures
+  /// (LayerCache.h) unless QUIBO_LAYER_CACHE=0: the same pixels either way.
+  void setCachesLayers(bool caches);
+  const LayerCache& layerCache() const { return layerCache_; }
   /// Draws the current state into a new image (for screenshots).
   Image snapshot(double scale);
 
@@ -89,7 +94,9 @@ class Window {
 
  private:
   struct ActiveTouch;
-  void drawFrame(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock);
+  /// Draws a whole frame; `cache` only for the window's own frames, not snapshots.
+  void drawFrame(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock,
+                 LayerCache* cache = nullptr);
   /// Draws the damaged rectangles of a frame (all of it when they cover the screen).
   void drawDamage(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock,
                   const DamageRegion& damage);
@@ -114,11 +121,13 @@ class Window {
   std::string drawnClock_;
   std::map<int, std::shared_ptr<ActiveTouch>> touches_;
   DamageTracker damageTracker_;
+  LayerCache layerCache_;
   std::uint64_t drawnCanvas_ = 0;  // the canvas holding the last frame (Canvas::serial)
   std::vector<PixelRect> lastDamage_;
   std::vector<PixelRect> flashed_;  // painted magenta last frame: drawn properly next time
   bool damageDrawing_ = true;
   bool showsDamage_ = false;
+  bool cachesLayers_ = true;
 };
 
 }  // namespace kit
