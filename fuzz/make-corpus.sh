@@ -53,3 +53,10 @@ sound tone.wav 3 -c:a pcm_s16le
 sound tone.ogg 4 -c:a libvorbis
 sound tone.flac 5 -c:a flac
 sound tone.opus 0 -c:a libopus -b:a 6k -ar 8000 -f ogg
+
+# fuzz_video reads its first byte as the file type hint too ("mp4" is 1): the test clips
+# (tests/data, made by tools/make-videos.py --test-clips), a rotated and a silent one among them.
+mkdir -p fuzz_video
+for clip in clip clip-rotated clip-silent; do
+  { printf '\x01'; cat "../../tests/data/$clip.mp4"; } >"fuzz_video/$clip"
+done
