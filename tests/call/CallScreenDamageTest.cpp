@@ -10,6 +10,7 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "tests/call/CallScreenFixture.h"
+#include "tests/support/PinnedWallClock.h"
 #include "tests/support/PixelDifference.h"
 
 namespace {
@@ -35,6 +36,7 @@ class CallScreenDamageTest : public CallScreenTest {
 
   // Scale 2 keeps the comparison quick; the damage arithmetic is the same at every scale.
   kit::Canvas canvas_{{390, 844}, 2};
+  test_support::PinnedWallClock wallClock_;
   int drawnFrames_ = 0;
 };
 

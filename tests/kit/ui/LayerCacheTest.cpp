@@ -14,6 +14,7 @@
 #include "kit/ui/VideoLayerView.h"
 #include "kit/ui/VisualEffectView.h"
 #include "tests/kit/ui/WindowFixture.h"
+#include "tests/support/PinnedWallClock.h"
 #include "tests/support/PixelDifference.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class LayerCacheTest : public ui_test::WindowFixture {
  protected:
+  test_support::PinnedWallClock wallClock_;  // first: before the window draws
   LayerCacheTest() {
     auto content = kit::make<kit::View>();
     content->setBackgroundColor(Color::rgb(30, 60, 120));
