@@ -14,22 +14,11 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/VideoFrameSink.h"
+#include "tests/support/RecordingFrameSink.h"
 #include "kit/media/TestCameraSource.h"
 
 /// A preview that keeps what it was shown, drawn at a fixed pixel size.
-class RecordingSink : public kit::VideoFrameSink {
- public:
-  explicit RecordingSink(kit::PixelSize size = {120, 160}) : size_(size) {}
-  void showVideoFrame(kit::Image frame) override { frames.push_back(std::move(frame)); }
-  void clearVideoFrame() override { ++clears; }
-  kit::PixelSize videoFramePixelSize(kit::PixelSize) const override { return size_; }
-
-  std::vector<kit::Image> frames;
-  int clears = 0;
-
- private:
-  kit::PixelSize size_;
-};
+using RecordingSink = test_support::RecordingFrameSink;
 
 namespace camera_test {
 

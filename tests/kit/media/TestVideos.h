@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/graphics/VideoFrameSink.h"
+#include "tests/support/RecordingFrameSink.h"
 
 namespace test_videos {
 
@@ -57,18 +58,6 @@ inline std::vector<std::uint8_t> declaredSizeVideo(int width, int height) {
 }
 
 /// A sink of a fixed pixel size (scale-free) that keeps every frame shown.
-class RecordingSink : public kit::VideoFrameSink {
- public:
-  explicit RecordingSink(kit::PixelSize size) : size_(size) {}
-  void showVideoFrame(kit::Image frame) override { frames.push_back(std::move(frame)); }
-  void clearVideoFrame() override { ++clears; }
-  kit::PixelSize videoFramePixelSize(kit::PixelSize) const override { return size_; }
-
-  std::vector<kit::Image> frames;
-  int clears = 0;
-
- private:
-  kit::PixelSize size_;
-};
+using RecordingSink = test_support::RecordingFrameSink;
 
 }  // namespace test_videos
