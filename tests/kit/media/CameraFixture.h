@@ -14,8 +14,8 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/VideoFrameSink.h"
-#include "tests/support/RecordingFrameSink.h"
 #include "kit/media/TestCameraSource.h"
+#include "tests/support/RecordingFrameSink.h"
 
 /// A preview that keeps what it was shown, drawn at a fixed pixel size.
 using RecordingSink = test_support::RecordingFrameSink;
