@@ -1,15 +1,15 @@
 #include "call/QBCallVC.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "call/OutletViews.h"
 #include "call/QBPlayer.h"
 #include "call/QBViewPad.h"
 #include "call/QBViewSlideToAnswer.h"
+#include "call/TextCase.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/media/Vibration.h"
@@ -27,6 +27,11 @@
 
 namespace {
 
+using outlets::required;
+using outlets::setAlpha;
+using outlets::setAlphas;
+using outlets::setText;
+
 constexpr double kHideAnnotationAfter = 1.5;
 constexpr double kAnnotationFade = 0.15;
 constexpr double kTickInterval = 1.0;
@@ -40,37 +45,6 @@ constexpr double kHintFade = 0.15;
 constexpr double kHintHold = 1.25;
 constexpr double kServiceIconCornerFraction = 0.22;
 constexpr double kPlainButtonCornerRadius = 10;
-
-/// Sets the alpha of an outlet's view, skipping a missing one.
-template <class T>
-void setAlpha(const kit::Outlet<T>& outlet, double alpha) {
-  if (auto view = outlet.lock()) view->setAlpha(alpha);
-}
-
-/// Sets the same alpha on several outlets' views.
-template <class... Outlets>
-void setAlphas(double alpha, const Outlets&... outlets) {
-  (setAlpha(outlets, alpha), ...);
-}
-
-/// Sets the text of a label outlet, skipping a missing one.
-void setText(const kit::Outlet<kit::Label>& outlet, std::string text) {
-  if (auto label = outlet.lock()) label->setText(std::move(text));
-}
-
-/// The view of an outlet the scene check made sure of.
-template <class T>
-T& required(const kit::Outlet<T>& outlet) {
-  return *outlet.lock();
-}
-
-/// Unicode lower case (the countdown text sits inside a sentence).
-std::string lowercased(const std::string& text) {
-  gchar* lower = g_utf8_strdown(text.c_str(), static_cast<gssize>(text.size()));
-  std::string result = lower ? lower : text;
-  g_free(lower);
-  return result;
-}
 
 void stopPlayer() {
   auto& player = QBPlayer::shared().player;

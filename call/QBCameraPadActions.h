@@ -12,3 +12,7 @@
 /// Sets `pad`'s onCameraSwitch and onCamera to act on `camera` while `screen` lives.
 void installCameraPadActions(QBViewPad& pad, std::weak_ptr<const void> screen,
                              kit::Outlet<FLCameraView> camera);
+
+/// Sets only `pad`'s onCamera (the tile shown or hidden), for a screen without a switch.
+void installCameraOnOffAction(QBViewPad& pad, std::weak_ptr<const void> screen,
+                              kit::Outlet<FLCameraView> camera);

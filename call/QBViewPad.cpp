@@ -1,21 +1,18 @@
 #include "call/QBViewPad.h"
 
-#include <glib.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "call/TextCase.h"
 #include "kit/foundation/Strings.h"
 
 namespace {
 
 /// The localized text of `key` in lower case ("Add Call" -> "add call"), any script.
 std::string lowercaseCaption(std::string_view key) {
-  const std::string text = kit::L(key);
-  std::unique_ptr<gchar, decltype(&g_free)> lower(g_utf8_strdown(text.c_str(), -1), g_free);
-  return lower ? std::string(lower.get()) : text;
+  return lowercased(kit::L(key));
 }
 
 void setCaption(const kit::Outlet<QBViewPadButton>& padButton, const std::string& text) {

@@ -19,6 +19,8 @@ constexpr double kCaptionOverhang = 12;
 constexpr double kColumnGap = 28;
 constexpr double kRowGap = 18;
 constexpr double kCellHeight = kSide + kCaptionGap + kCaptionHeight;
+/// A row pad's icons sit this share of the button's side in from each edge.
+constexpr double kRowIconInsetFraction = 0.28;
 
 /// The pad's buttons in reading order: name, icon.
 constexpr std::array<std::pair<const char*, const char*>, 6> kButtons{{
@@ -45,6 +47,22 @@ void layOutGrid(kit::View& pad) {
   }
 }
 
+/// The pad's outlet for the button named `name`; null for a name the pad has no outlet for.
+kit::Outlet<QBViewPadButton>* padOutlet(QBViewPad& pad, const std::string& name) {
+  const std::pair<const char*, kit::Outlet<QBViewPadButton> QBViewPad::*> outlets[] = {
+      {"mute", &QBViewPad::mute},
+      {"keypad", &QBViewPad::keypad},
+      {"speaker", &QBViewPad::speaker},
+      {"call", &QBViewPad::call},
+      {"faceTime", &QBViewPad::faceTime},
+      {"contacts", &QBViewPad::contacts},
+      {"switchCamera", &QBViewPad::switchCamera}};
+  for (const auto& [outletName, member] : outlets) {
+    if (name == outletName) return &(pad.*member);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 kit::Size CallPadLayout::padSize() {
@@ -52,25 +70,27 @@ kit::Size CallPadLayout::padSize() {
 }
 
 std::shared_ptr<QBViewPadButton> CallPadLayout::makePadButton(const std::string& name,
-                                                              const std::string& iconName) {
-  auto padButton = kit::make<QBViewPadButton>(kit::Rect::make(0, 0, kSide, kCellHeight));
+                                                              const std::string& iconName,
+                                                              double side) {
+  const double cellHeight = side + kCaptionGap + kCaptionHeight;
+  auto padButton = kit::make<QBViewPadButton>(kit::Rect::make(0, 0, side, cellHeight));
   padButton->setName(name);
 
   // A light frosted disc; at the half opacity the button gives it, it reads as the
   // phone's translucent grey circle over the blurred wallpaper.
   auto disc = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::light);
   disc->setName("visualEffectView");
-  disc->setFrame(kit::Rect::make(0, 0, kSide, kSide));
+  disc->setFrame(kit::Rect::make(0, 0, side, side));
   padButton->addSubview(disc);
 
-  auto button = kit::make<kit::Button>(kit::Rect::make(0, 0, kSide, kSide));
+  auto button = kit::make<kit::Button>(kit::Rect::make(0, 0, side, side));
   button->setName("button");
   button->setImage(kit::Image::named(iconName));
   button->setImageRendersAsTemplate(true);
   padButton->addSubview(button);
 
   auto caption = kit::make<kit::Label>(kit::Rect::make(
-      -kCaptionOverhang, kSide + kCaptionGap, kSide + 2 * kCaptionOverhang, kCaptionHeight));
+      -kCaptionOverhang, side + kCaptionGap, side + 2 * kCaptionOverhang, kCaptionHeight));
   caption->setName("label");
   caption->setFont(kit::Font::system(14, kit::FontWeight::medium));
   caption->setTextColor(kit::Color::whiteColor());
@@ -95,6 +115,41 @@ std::shared_ptr<QBViewPad> CallPadLayout::makePad(const kit::Rect& frame) {
     pad->addSubview(padButton);
   }
   pad->setLayoutHandler(layOutGrid);
+  pad->layoutIfNeeded();
+  pad->awakeFromNib();
+  return pad;
+}
+
+std::shared_ptr<QBViewPad> CallPadLayout::makeRowPad(const kit::Rect& frame,
+                                                     const std::vector<RowSlot>& slots,
+                                                     double side) {
+  auto pad = kit::make<QBViewPad>(frame);
+  pad->setName("viewPad");
+  std::vector<std::string> order;
+  for (const auto& slot : slots) {
+    order.push_back(slot.name);
+    if (slot.name.empty()) continue;
+    auto* outlet = padOutlet(*pad, slot.name);
+    if (!outlet) continue;
+    auto padButton = makePadButton(slot.name, slot.icon, side);
+    if (auto caption = padButton->label.lock()) caption->setHidden(true);
+    // The icon keeps the share of the button it has on the phone's larger pad.
+    if (auto button = padButton->button.lock()) {
+      button->setImageEdgeInsets(kit::EdgeInsets::all(side * kRowIconInsetFraction));
+    }
+    *outlet = padButton;
+    pad->addSubview(padButton);
+  }
+  pad->setLayoutHandler([order, side](kit::View& view) {
+    const double share = view.bounds().width() / static_cast<double>(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      kit::View* cell = order[i].empty() ? nullptr : view.findByName(order[i]);
+      if (!cell) continue;
+      const double centreX = share * (static_cast<double>(i) + 0.5);
+      cell->setFrame(kit::Rect::make(centreX - side / 2, (view.bounds().height() - side) / 2, side,
+                                     cell->bounds().height()));
+    }
+  });
   pad->layoutIfNeeded();
   pad->awakeFromNib();
   return pad;

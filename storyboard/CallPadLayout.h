@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "call/QBViewPad.h"
 #include "call/QBViewPadButton.h"
@@ -22,9 +23,22 @@ class CallPadLayout {
 
   /// A pad of six buttons laid out in `frame`, named "viewPad", outlets wired.
   static std::shared_ptr<QBViewPad> makePad(const kit::Rect& frame);
-  /// A pad button named `name` showing the icon resource `iconName`, sized for a pad.
+  /// A pad button named `name` showing the icon resource `iconName`, `side` across.
   static std::shared_ptr<QBViewPadButton> makePadButton(const std::string& name,
-                                                        const std::string& iconName);
+                                                        const std::string& iconName,
+                                                        double side = kButtonSide);
+
+  /// One place of a row pad: the button's outlet name ("speaker", "switchCamera") and
+  /// icon; an empty name leaves the place free (a screen's own button goes there).
+  struct RowSlot {
+    std::string name;
+    std::string icon;
+  };
+  /// The messenger services' pad: round buttons `side` across without captions, in one
+  /// row over `frame`'s width, each centred in an equal share of it. Named "viewPad",
+  /// outlets wired, awake.
+  static std::shared_ptr<QBViewPad> makeRowPad(const kit::Rect& frame,
+                                               const std::vector<RowSlot>& slots, double side);
 
   /// The slide-to-answer panel in `frame`, named "viewSlide".
   static std::shared_ptr<QBViewSlideToAnswer> makeSlidePanel(const kit::Rect& frame);

@@ -1,7 +1,10 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "kit/ui/Storyboard.h"
+#include "storyboard/QBCallFaceTimeVideoVCScene.h"
 #include "storyboard/QBCallVCScene.h"
+#include "storyboard/QBCallWhatsAppAudioVCScene.h"
+#include "storyboard/QBCallWhatsAppVideoVCScene.h"
 #include "storyboard/QBHomeVCScene.h"
 #include "storyboard/QBInitialVCScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
@@ -11,6 +14,9 @@
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
   QBCallVCScene::registerIn(main);
+  QBCallFaceTimeVideoVCScene::registerIn(main);
+  QBCallWhatsAppAudioVCScene::registerIn(main);
+  QBCallWhatsAppVideoVCScene::registerIn(main);
   QBHomeVCScene::registerIn(main);
   QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);

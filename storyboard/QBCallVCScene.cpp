@@ -211,18 +211,23 @@ std::shared_ptr<QBCallDefaultVC> QBCallVCScene::build(Controls controls) {
 }
 
 void QBCallVCScene::assemble(const std::shared_ptr<QBCallVC>& screen, const std::string& identifier,
-                             Controls controls, const Restyle& restyle) {
+                             const Theme& theme, const std::function<void()>& wireTheme) {
   auto root = scene::root(identifier);
   root->setAutoresizingMask(kit::AutoresizingMask::fill());
-  auto views = std::make_shared<Views>(makeViews(root, controls));
-  if (restyle) restyle(*views);
+  auto views = std::make_shared<Views>(makeViews(root, theme.controls));
+  if (theme.restyle) theme.restyle(*views);
   addToRoot(*root, *views);
+  if (theme.addViews) theme.addViews(*root, *views);
   wireActions(*views, screen);
   // The root owns the handler and, through it, the views' description; the views never
   // point back at the root, so nothing keeps the scene alive but the controller.
   root->setLayoutHandler(
-      [views = std::shared_ptr<const Views>(views)](kit::View& view) { layOut(view, *views); });
+      [views = std::shared_ptr<const Views>(views), themeLayout = theme.layOut](kit::View& view) {
+        layOut(view, *views);
+        if (themeLayout) themeLayout(view, *views);
+      });
   root->layoutIfNeeded();
   wireOutlets(*screen, *views);
+  wireTheme();
   scene::finish(*screen, root, identifier);
 }

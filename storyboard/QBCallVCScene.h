@@ -58,6 +58,19 @@ class QBCallVCScene {
   /// Changes what a themed scene does differently from the default one.
   using Restyle = std::function<void(Views& views)>;
 
+  /// A themed scene: the default views changed, its own views added, and what differs
+  /// placed after the default layout. Every part may be left empty.
+  struct Theme {
+    Controls controls = Controls::slider;
+    /// Changes the default views before they are placed (fonts, colours, icons, hiding).
+    Restyle restyle;
+    /// Adds the theme's own views to `root` once the default ones are in it (or moves a
+    /// default view into a container of its own).
+    std::function<void(kit::View& root, Views& views)> addViews;
+    /// Places what differs; runs on every layout pass, after the default layout.
+    std::function<void(kit::View& root, const Views& views)> layOut;
+  };
+
   /// Registers the scene with `storyboard`.
   static void registerIn(kit::Storyboard& storyboard);
   /// Builds the screen with its views and wired outlets; its view is not loaded yet, so
@@ -69,12 +82,25 @@ class QBCallVCScene {
   template <class Screen>
   static std::shared_ptr<Screen> buildFor(const std::string& identifier, Controls controls,
                                           const Restyle& restyle = {}) {
+    Theme theme;
+    theme.controls = controls;
+    theme.restyle = restyle;
+    return buildFor<Screen>(identifier, theme);
+  }
+
+  /// Builds this scene for `Screen` under `identifier` as `theme` says; `wire` connects
+  /// the theme's own outlets before the scene's outlet check.
+  template <class Screen>
+  static std::shared_ptr<Screen> buildFor(const std::string& identifier, const Theme& theme,
+                                          const std::function<void(Screen&)>& wire = {}) {
     auto screen = std::make_shared<Screen>();
-    assemble(screen, identifier, controls, restyle);
+    assemble(screen, identifier, theme, [&] {
+      if (wire) wire(*screen);
+    });
     return screen;
   }
 
  private:
   static void assemble(const std::shared_ptr<QBCallVC>& screen, const std::string& identifier,
-                       Controls controls, const Restyle& restyle);
+                       const Theme& theme, const std::function<void()>& wireTheme);
 };

@@ -2,6 +2,8 @@
 // What every headless gallery sets up before it draws: the screen size, a fresh temporary
 // data folder (so the user's own settings and pictures are never read or changed), the
 // resources, English texts and empty preferences. The folder goes with the environment.
+#include <cairo.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +12,11 @@
 #include "BuildInfo.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Console.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
+#include "kit/graphics/Canvas.h"
 #include "kit/ui/Screen.h"
 
 namespace gallery {
@@ -62,6 +66,24 @@ inline bool writeShot(kit::HeadlessBackend& backend, const std::filesystem::path
   }
   std::printf("%s\n", file.c_str());
   return true;
+}
+
+/// Writes a caller photo drawn here to `file`.
+inline void writeCallerPhoto(const std::filesystem::path& file) {
+  const kit::Size size{600, 800};
+  kit::Canvas canvas(size, 1);
+  cairo_t* cr = canvas.context();
+  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, size.width, size.height);
+  cairo_pattern_add_color_stop_rgb(gradient, 0, 0.93, 0.62, 0.45);
+  cairo_pattern_add_color_stop_rgb(gradient, 1, 0.55, 0.30, 0.42);
+  cairo_set_source(cr, gradient);
+  cairo_paint(cr);
+  cairo_pattern_destroy(gradient);
+  const kit::Color skin = kit::Color::rgb(246, 214, 188);
+  canvas.fillEllipse(kit::Rect::make(60, 560, 480, 420), kit::Color::rgb(52, 73, 110));
+  canvas.fillEllipse(kit::Rect::make(190, 250, 220, 280), skin);
+  canvas.fillEllipse(kit::Rect::make(175, 215, 250, 150), kit::Color::rgb(70, 46, 36));
+  if (auto error = canvas.snapshot().writePng(file)) kit::console::log(*error);
 }
 
 }  // namespace gallery

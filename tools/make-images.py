@@ -227,8 +227,77 @@ def banner(style):
     return w, h, svg(w, h, body, defs)
 
 
+# --- WhatsApp-style call pictures -------------------------------------------------------
+
+# Small outline doodles in a 20 x 20 box, drawn with one stroke each: the chat wallpaper
+# scatters them over a dark canvas.
+DOODLES = [
+    "M10 2L12.4 7.4L18 8L13.8 11.8L15 17.6L10 14.6L5 17.6L6.2 11.8L2 8L7.6 7.4Z",  # star
+    "M10 17C4 12.6 2 10 2 7C2 4.6 3.8 3 6 3C7.8 3 9.2 4 10 5.4C10.8 4 12.2 3 14 3C16.2 3 18 4.6 18 7C18 10 16 12.6 10 17Z",  # heart
+    "M5 15C2.8 15 1.5 13.6 1.5 11.8C1.5 10 3 8.6 4.8 8.7C5.3 6.2 7.4 4.5 10 4.5C12.8 4.5 15 6.5 15.3 9.1C17.1 9.2 18.5 10.6 18.5 12.1C18.5 13.7 17.2 15 15.5 15Z",  # cloud
+    "M7 16A3 2.4 0 1 1 7 15.9M10 15.5L10 3L17 1.5L17 13M17 13A3 2.4 0 1 1 17 12.9",  # note
+    "M10 3A7 7 0 1 1 9.9 3M7 8L7 9M13 8L13 9M6.5 12C8.5 14.5 11.5 14.5 13.5 12",  # smile
+    "M4 7L16 7L15 17L5 17ZM16 9C18.5 9 18.5 13 15.6 13M7 2C6 3.5 8 4.5 7 6M11 2C10 3.5 12 4.5 11 6",  # cup
+    "M2 10L18 3L13 18L10 12ZM10 12L18 3",  # paper plane
+    "M3 17C3 8 9 3 17 3C17 11 12 17 3 17ZM3 17L12 8",  # leaf
+    "M2 10L5 6L8 10L11 6L14 10L17 6",  # zigzag
+    "M10 2L10 18M2 10L18 10M4.5 4.5L15.5 15.5M15.5 4.5L4.5 15.5",  # sparkle
+    "M3 6L17 6L17 15L3 15ZM3 6L10 11L17 6",  # envelope
+    "M6 3A4 4 0 1 1 5.9 3M14 9A4 4 0 1 1 13.9 9M4 17L8 13",  # bubbles
+]
+
+
+def doodle_tile(size, colour, seed):
+    """A square of doodles placed on a loose grid with a little jitter and turn."""
+    import random
+
+    rng = random.Random(seed)
+    cells = 4
+    step = size / cells
+    body = ""
+    for row in range(cells):
+        for column in range(cells):
+            shape = DOODLES[rng.randrange(len(DOODLES))]
+            x = column * step + step / 2 + rng.uniform(-step * 0.18, step * 0.18)
+            y = row * step + step / 2 + rng.uniform(-step * 0.18, step * 0.18)
+            scale = rng.uniform(0.8, 1.15)
+            turn = rng.uniform(-35, 35)
+            body += (
+                f'<path d="{shape}" fill="none" stroke="{colour}" stroke-width="1.3" '
+                f'stroke-linecap="round" stroke-linejoin="round" '
+                f'transform="translate({x:.1f} {y:.1f}) rotate({turn:.0f}) scale({scale:.2f}) translate(-10 -10)"/>'
+            )
+    return body
+
+
+def im_bg_whatsapp():
+    """The chat wallpaper behind an answered call: doodles on the dark canvas."""
+    w, h, tile = 390, 844, 150
+    defs = (
+        f'<pattern id="doodles" width="{tile}" height="{tile}" patternUnits="userSpaceOnUse">'
+        + doodle_tile(tile, "#22323B", seed=7)
+        + "</pattern>"
+        + linear("shade", [(0, "#000000", 0.25), (0.3, "#000000", 0), (0.75, "#000000", 0), (1, "#000000", 0.35)])
+    )
+    body = rect(0, 0, w, h, "#0B141A") + rect(0, 0, w, h, "url(#doodles)") + rect(0, 0, w, h, "url(#shade)")
+    return w, h, svg(w, h, body, defs)
+
+
+def im_avatar_whatsapp():
+    """The default avatar of a caller without a photo: a pale person on a grey-blue disc."""
+    s = 120
+    defs = '<clipPath id="round">' + circle(60, 60, 60, "#000") + "</clipPath>"
+    body = circle(60, 60, 60, "#6A7C85") + f'<g clip-path="url(#round)">{person(60, 68, 118, "#CFD8DC")}</g>'
+    return s, s, svg(s, s, body, defs)
+
+
 def all_pictures():
-    pictures = {"ic_contact": ic_contact, "im_wallpaper_call": im_wallpaper_call}
+    pictures = {
+        "ic_contact": ic_contact,
+        "im_wallpaper_call": im_wallpaper_call,
+        "im_bg_whatsapp": im_bg_whatsapp,
+        "im_avatar_whatsapp": im_avatar_whatsapp,
+    }
     for name, (size, shades) in HANG_WALLPAPERS.items():
         pictures[name] = lambda size=size, shades=shades: hang_wallpaper(size, shades)
     for name, style in BANNERS.items():

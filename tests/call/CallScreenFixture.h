@@ -13,6 +13,7 @@
 #include <string>
 
 #include "call/QBCallVC.h"
+#include "call/QBViewSlideToAnswer.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/media/AudioEventLog.h"
@@ -65,10 +66,15 @@ class CallScreenTest : public CallTest {
     return screen;
   }
 
-  /// Answers a ringing call with the finger (the slide thumb dragged to the end of its
-  /// track) and waits for the call to be in progress.
+  /// Answers a ringing call with the finger (the answer button when the screen shows
+  /// one, else the slide thumb dragged to the end of its track) and waits for the call
+  /// to be in progress.
   void answer() {
-    slideToAnswer();
+    if (auto button = screen_->buttonAnswer.lock(); button && isShown(*button)) {
+      tap(*button);
+    } else {
+      slideToAnswer();
+    }
     advance(0.2);
   }
 
@@ -87,13 +93,33 @@ class CallScreenTest : public CallTest {
     touch(kit::TouchPhase::ended, to);
   }
 
-  /// Hangs up an answered call with the finger: a tap on the red thumb.
-  void hangUp() { tap(*named<kit::View>("viewSlide").findByName("buttonCancel")); }
+  /// Hangs up with the finger: a tap on the red thumb of the slide panel, or on the end
+  /// button the screen shows (a themed screen's own, or the decline button).
+  void hangUp() {
+    auto* end = screen_->view().findByName("buttonCancelAlt");
+    if (auto slide = screen_->viewSlide.lock(); slide && isShown(*slide)) {
+      tap(*slide->findByName("buttonCancel"));
+    } else if (end && isShown(*end)) {
+      tap(*end);
+    } else {
+      tap(*screen_->buttonCancel.lock());
+    }
+  }
+
+  /// True when `view` and every view above it are visible.
+  static bool isShown(const kit::View& view) {
+    for (const kit::View* step = &view; step; step = step->superview()) {
+      if (step->isHidden() || step->alpha() < 0.01) return false;
+    }
+    return true;
+  }
 
   /// A finger's tap in the middle of `view`.
   void tap(kit::View& view) {
     const kit::Point middle = view.convertToWindow(view.bounds().center());
-    EXPECT_EQ(window_->hitTest(middle), &view) << view.name() << " is covered";
+    auto* hit = window_->hitTest(middle);
+    EXPECT_EQ(hit, &view) << view.name() << " is covered by "
+                          << (hit ? hit->name() + " " + hit->className() : "nothing");
     touch(kit::TouchPhase::began, middle);
     touch(kit::TouchPhase::ended, middle);
   }

@@ -5,8 +5,6 @@
 //
 // Writes DIR/<screen>/01-waiting.png ... 07-call-ended-hint.png. The data folder is a fresh
 // temporary one, so the user's own caller, photo and wallpapers are never read or changed.
-#include <cairo.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,7 +19,6 @@
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/Preferences.h"
-#include "kit/graphics/Canvas.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 #include "model/ICFileManager.h"
@@ -56,24 +53,6 @@ std::optional<Options> parse(int argc, char** argv) {
   }
   if (options.out.empty()) return std::nullopt;
   return options;
-}
-
-/// A caller photo drawn here: a warm backdrop with a soft head-and-shoulders silhouette.
-void writeCallerPhoto(const fs::path& file) {
-  const kit::Size size{600, 800};
-  kit::Canvas canvas(size, 1);
-  cairo_t* cr = canvas.context();
-  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, size.width, size.height);
-  cairo_pattern_add_color_stop_rgb(gradient, 0, 0.93, 0.62, 0.45);
-  cairo_pattern_add_color_stop_rgb(gradient, 1, 0.55, 0.30, 0.42);
-  cairo_set_source(cr, gradient);
-  cairo_paint(cr);
-  cairo_pattern_destroy(gradient);
-  const kit::Color skin = kit::Color::rgb(246, 214, 188);
-  canvas.fillEllipse(kit::Rect::make(60, 560, 480, 420), kit::Color::rgb(52, 73, 110));
-  canvas.fillEllipse(kit::Rect::make(190, 250, 220, 280), skin);
-  canvas.fillEllipse(kit::Rect::make(175, 215, 250, 150), kit::Color::rgb(70, 46, 36));
-  if (auto error = canvas.snapshot().writePng(file)) kit::console::log(*error);
 }
 
 class Gallery {
@@ -138,7 +117,7 @@ class Gallery {
     const fs::path photo = fs::path(ICFileManager::shared().wallpapersDirectory()) / "contact.png";
     std::error_code error;
     if (withPhoto_) {
-      writeCallerPhoto(photo);
+      gallery::writeCallerPhoto(photo);
     } else {
       fs::remove(photo, error);
     }

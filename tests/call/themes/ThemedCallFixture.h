@@ -1,0 +1,43 @@
+#pragma once
+// Tests of a themed call screen: the call screen tests' fresh process and finger, the
+// style selected, the screen built from its scene in the "Main" storyboard, and a caller
+// photo on request. Sound and vibration are off unless a test turns them on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/ui/Storyboard.h"
+#include "model/ICFileManager.h"
+#include "model/QBTheme.h"
+#include "tests/call/CallScreenFixture.h"
+
+class ThemedCallTest : public CallScreenTest {
+ protected:
+  /// Selects `style` and shows its scene `identifier`, ringing after `delay` seconds.
+  template <class Screen>
+  Screen& showScene(const std::string& identifier, QBTheme style, int delay = 1) {
+    QBTheme::setCurrent(style);
+    if (start_->presentedViewController()) start_->dismiss(false);
+    screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>(identifier);
+    screen_->setDelay(delay);
+    start_->present(screen_, false);
+    return dynamic_cast<Screen&>(*screen_);
+  }
+
+  /// Gives the caller a photo of their own (a small plain picture).
+  static void giveCallerPhoto() {
+    kit::Canvas canvas({40, 40}, 1);
+    canvas.fillEllipse(kit::Rect::make(0, 0, 40, 40), kit::Color::rgb(200, 120, 90));
+    const auto file =
+        std::filesystem::path(ICFileManager::shared().wallpapersDirectory()) / "contact.png";
+    ASSERT_FALSE(canvas.snapshot().writePng(file).has_value());
+  }
+
+  /// The resource an image view shows ("" for none or a decoded file).
+  static std::string shownResource(const kit::ImageView& view) {
+    return view.image() ? view.image()->resourceName() : "";
+  }
+};

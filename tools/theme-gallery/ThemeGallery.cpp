@@ -1,0 +1,181 @@
+// quibo-theme-gallery: renders the themed call screens in every state to PNG files,
+// headless and in virtual time, for review by eye.
+//
+//   quibo-theme-gallery --out DIR [--screen 390x844] [--scene QBCallWhatsAppAudioVC]
+//
+// Writes DIR/<screen>/<scene>/<photo|no-photo>-01-waiting.png ... -05-ended.png for
+// each themed scene (or the one named): waiting, ringing, connecting, three seconds into
+// the call and just after the hang-up, with a caller who has a photo and one who has
+// none. Video screens show the built-in video message and the built-in test camera. The
+// data folder is a fresh temporary one, so the user's own caller and pictures are never
+// read or changed.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "call/QBCallVC.h"
+#include "kit/backend/HeadlessBackend.h"
+#include "kit/foundation/Console.h"
+#include "kit/foundation/Preferences.h"
+#include "kit/media/CameraSources.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/ViewController.h"
+#include "model/ICFileManager.h"
+#include "model/QBPreferenceKeys.h"
+#include "model/QBTheme.h"
+#include "storyboard/MainStoryboard.h"
+#include "tools/GalleryEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The themed scenes and the style each one belongs to.
+const std::vector<std::pair<std::string, QBTheme>> kScenes = {
+    {"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
+    {"QBCallFaceTimeVideoVC", QBTheme::faceTime},
+    {"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo},
+};
+
+struct Options {
+  fs::path out;
+  std::string screen = "390x844";
+  std::string scene;  // all when empty
+};
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      options.out = argv[++i];
+    } else if (arg == "--screen" && i + 1 < argc) {
+      options.screen = argv[++i];
+    } else if (arg == "--scene" && i + 1 < argc) {
+      options.scene = argv[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.out.empty()) return std::nullopt;
+  return options;
+}
+
+class Gallery {
+ public:
+  Gallery(kit::HeadlessBackend& backend, Options options)
+      : backend_(backend), options_(std::move(options)) {}
+
+  void setUp() { kit::setRootViewController(backend_.window(), start_); }
+
+  int run() {
+    int failures = 0;
+    for (const auto& [scene, style] : kScenes) {
+      if (!options_.scene.empty() && options_.scene != scene) continue;
+      QBTheme::setCurrent(style);
+      for (const bool photo : {false, true}) failures += renderScene(scene, photo);
+    }
+    return failures == 0 ? 0 : 1;
+  }
+
+ private:
+  int renderScene(const std::string& scene, bool photo) {
+    const fs::path folder = options_.out / options_.screen / scene;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const std::vector<std::pair<std::string, std::function<void()>>> shots = {
+        {"01-waiting", [] {}},
+        {"02-ringing", [&] { backend_.advance(2.0); }},
+        {"03-connecting",
+         [&] {
+           ringAndAnswer();
+           backend_.advance(0.1);
+         }},
+        {"04-answered-3s",
+         [&] {
+           ringAndAnswer();
+           backend_.advance(0.2 + 3.0);
+         }},
+        {"05-ended",
+         [&] {
+           ringAndAnswer();
+           backend_.advance(3.2);
+           screen_->onButtonCancel();
+           backend_.advance(0.3);
+         }},
+    };
+    int failures = 0;
+    const std::string prefix = photo ? "photo-" : "no-photo-";
+    for (const auto& [name, stage] : shots) {
+      show(scene, photo);
+      stage();
+      if (!gallery::writeShot(backend_, folder / (prefix + name + ".png"))) ++failures;
+      close();
+    }
+    return failures;
+  }
+
+  /// Builds a fresh screen ringing after two seconds (the start hint has gone by then)
+  /// and shows it for half a second.
+  void show(const std::string& scene, bool photo) {
+    const fs::path file = fs::path(ICFileManager::shared().wallpapersDirectory()) / "contact.png";
+    std::error_code error;
+    if (photo) {
+      gallery::writeCallerPhoto(file);
+    } else {
+      fs::remove(file, error);
+    }
+    screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>(scene);
+    screen_->setDelay(2);
+    start_->present(screen_, false);
+    backend_.advance(0.5);
+  }
+
+  void ringAndAnswer() {
+    backend_.advance(2.0);
+    screen_->onButtonAnswer();
+  }
+
+  void close() {
+    start_->dismiss(false);
+    backend_.advance(1.5);
+    screen_.reset();
+  }
+
+  kit::HeadlessBackend& backend_;
+  Options options_;
+  std::shared_ptr<kit::ViewController> start_ = std::make_shared<kit::ViewController>();
+  std::shared_ptr<QBCallVC> screen_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto options = parse(argc, argv);
+  if (!options) {
+    std::fprintf(stderr,
+                 "usage: quibo-theme-gallery --out DIR [--screen 390x844] [--scene NAME]\n");
+    return 2;
+  }
+  gallery::Environment environment("quibo-theme-gallery", options->screen);
+  if (!environment.ok()) return 1;
+  auto& preferences = kit::Preferences::standard();
+  preferences.setBoolean(QBKeys::toneMute, true);
+  preferences.setBoolean(QBKeys::toneVibro, false);
+  // The built-in test camera: the same moving picture on every machine.
+  kit::media::CameraSources::setCurrent(kit::media::CameraSources::named("test"));
+
+  kit::HeadlessBackend backend;
+  registerMainStoryboard();
+  Gallery gallery(backend, *options);
+  gallery.setUp();
+  const int status = gallery.run();
+  kit::media::CameraSources::setCurrent(nullptr);
+  return status;
+}
