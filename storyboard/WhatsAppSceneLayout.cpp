@@ -1,6 +1,7 @@
 #include "storyboard/WhatsAppSceneLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/graphics/Image.h"
 #include "storyboard/CallPadLayout.h"
@@ -17,7 +18,8 @@ using Base = QBCallVCScene::Views;
 
 // Sizes of WhatsApp's call screen, in points.
 constexpr double kEncryptionTop = 10;
-constexpr double kEncryptionHeight = 20;
+constexpr double kEncryptionHeight = 22;
+constexpr double kEncryptionPadding = 9;
 constexpr double kLockSize = 12;
 constexpr double kLockGap = 5;
 constexpr double kAddUserSize = 26;
@@ -37,25 +39,38 @@ Color paneColor() {
   return Color::hex(0x1F2C34, 0.92);
 }
 
+/// The width the encryption pill needs for its lock and its text.
+double encryptionWidth(const Views& v, double available) {
+  const double text = v.labelEncryption->sizeThatFits({available, kEncryptionHeight}).width;
+  return std::min(available, kEncryptionPadding + kLockSize + kLockGap + text + kEncryptionPadding);
+}
+
+/// The encryption notice: a small translucent pill with the lock before the text.
 std::shared_ptr<kit::View> makeEncryptionPanel(Views& v) {
   auto panel = scene::named("viewEncryption");
+  panel->setBackgroundColor(Color::black().withAlpha(0.28));
+  panel->layer().setCornerRadius(kEncryptionHeight / 2);
   v.imageViewLock = scene::glyph("imageViewLock", "ic_lock");
-  v.imageViewLock->setAlpha(0.75);
+  v.imageViewLock->setAlpha(0.8);
   v.labelEncryption = scene::label("labelEncryption", Font::system(13),
-                                   Color::whiteColor().withAlpha(0.75), kit::TextAlignment::left);
+                                   Color::whiteColor().withAlpha(0.8), kit::TextAlignment::left);
   scene::addSubviews(*panel, {v.imageViewLock, v.labelEncryption});
-  // The lock and the text centred together; laid out again when the text is set.
+  // Laid out again when the screen sets the text; the root sizes the pill to it.
   panel->setLayoutHandler([lock = std::weak_ptr<kit::View>(v.imageViewLock),
                            text = std::weak_ptr<kit::Label>(v.labelEncryption)](kit::View& view) {
     auto icon = lock.lock();
     auto label = text.lock();
     if (!icon || !label) return;
     const auto bounds = view.bounds();
-    const double textWidth =
-        std::min(label->sizeThatFits(bounds.size).width, bounds.width() - kLockSize - kLockGap);
-    const double start = (bounds.width() - kLockSize - kLockGap - textWidth) / 2;
-    icon->setFrame(kit::Rect::make(start, (bounds.height() - kLockSize) / 2, kLockSize, kLockSize));
-    label->setFrame(kit::Rect::make(start + kLockSize + kLockGap, 0, textWidth, bounds.height()));
+    const double textLeft = kEncryptionPadding + kLockSize + kLockGap;
+    const double fitted = label->sizeThatFits({bounds.width(), bounds.height()}).width;
+    if (view.superview() && std::abs(textLeft + fitted + kEncryptionPadding - bounds.width()) > 0.5) {
+      view.superview()->setNeedsLayout();
+    }
+    icon->setFrame(kit::Rect::make(kEncryptionPadding, (bounds.height() - kLockSize) / 2, kLockSize,
+                                   kLockSize));
+    label->setFrame(kit::Rect::make(textLeft, 0, std::max(0.0, bounds.width() - textLeft - kEncryptionPadding),
+                                    bounds.height()));
   });
   return panel;
 }
@@ -133,7 +148,9 @@ void layOut(kit::View& root, const Base& base, const Views& v) {
   const auto safe = scene::safeArea(root);
   const double centreX = size.width / 2;
 
-  v.viewEncryption->setFrame(scene::fullWidth(root, safe.top + kEncryptionTop, kEncryptionHeight));
+  v.viewEncryption->setFrame(scene::centredAt(
+      centreX, safe.top + kEncryptionTop,
+      {encryptionWidth(v, size.width - 2 * (kAddUserMargin + kAddUserSize)), kEncryptionHeight}));
   v.imageViewAddUser->setFrame(kit::Rect::make(size.width - kAddUserMargin - kAddUserSize,
                                                safe.top + kEncryptionTop - 3, kAddUserSize,
                                                kAddUserSize));

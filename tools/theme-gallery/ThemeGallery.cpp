@@ -134,7 +134,8 @@ class Gallery {
     screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>(scene);
     screen_->setDelay(2);
     start_->present(screen_, false);
-    backend_.advance(0.5);
+    // The camera comes up on its worker: a little real time lets its first picture in.
+    backend_.advanceWithRealTime(0.5);
   }
 
   void ringAndAnswer() {
