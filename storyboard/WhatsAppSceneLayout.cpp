@@ -64,12 +64,14 @@ std::shared_ptr<kit::View> makeEncryptionPanel(Views& v) {
     const auto bounds = view.bounds();
     const double textLeft = kEncryptionPadding + kLockSize + kLockGap;
     const double fitted = label->sizeThatFits({bounds.width(), bounds.height()}).width;
-    if (view.superview() && std::abs(textLeft + fitted + kEncryptionPadding - bounds.width()) > 0.5) {
+    if (view.superview() &&
+        std::abs(textLeft + fitted + kEncryptionPadding - bounds.width()) > 0.5) {
       view.superview()->setNeedsLayout();
     }
     icon->setFrame(kit::Rect::make(kEncryptionPadding, (bounds.height() - kLockSize) / 2, kLockSize,
                                    kLockSize));
-    label->setFrame(kit::Rect::make(textLeft, 0, std::max(0.0, bounds.width() - textLeft - kEncryptionPadding),
+    label->setFrame(kit::Rect::make(textLeft, 0,
+                                    std::max(0.0, bounds.width() - textLeft - kEncryptionPadding),
                                     bounds.height()));
   });
   return panel;
