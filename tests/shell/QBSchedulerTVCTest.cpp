@@ -195,7 +195,7 @@ TEST_F(SchedulerStyleTest, AStyleWithItsOwnScenePushesThatScene) {
 }
 
 TEST_F(SchedulerStyleTest, AStyleWithoutASceneYetRingsOnTheDefaultScreenAndSaysSo) {
-  for (QBTheme theme : {QBTheme(QBTheme::whatsAppVideo), QBTheme(QBTheme::faceTime),
+  for (QBTheme theme : {QBTheme(QBTheme::viberVideo), QBTheme(QBTheme::messengerAudio),
                         QBTheme(QBTheme::telegramAudio)}) {
     const std::string missing = theme.storyboardId();
     ASSERT_FALSE(board_->hasScene(missing));
@@ -207,6 +207,24 @@ TEST_F(SchedulerStyleTest, AStyleWithoutASceneYetRingsOnTheDefaultScreenAndSaysS
     EXPECT_EQ(pushedCall()->className(), "QBCallDefaultVC") << missing;
     EXPECT_EQ(pushedCall()->delay(), 3) << missing;
     EXPECT_EQ(consoleLinesWith(missing), 1) << missing;
+    start_->dismiss(false);
+    advance(0.5);
+  }
+}
+
+TEST_F(SchedulerTest, TheFaceTimeAndWhatsAppStylesRingOnTheirOwnScreens) {
+  const std::pair<QBTheme, const char*> styles[] = {
+      {QBTheme::faceTime, "QBCallFaceTimeVideoVC"},
+      {QBTheme::whatsAppAudio, "QBCallWhatsAppAudioVC"},
+      {QBTheme::whatsAppVideo, "QBCallWhatsAppVideoVC"}};
+  for (const auto& [theme, screen] : styles) {
+    QBTheme::setCurrent(theme);
+    kit::console::clearCaptured();
+    open();
+    tapBarButton("right");
+    ASSERT_NE(pushedCall(), nullptr) << screen;
+    EXPECT_EQ(pushedCall()->className(), screen);
+    EXPECT_EQ(consoleLinesWith(screen), 0) << "no fallback";
     start_->dismiss(false);
     advance(0.5);
   }
