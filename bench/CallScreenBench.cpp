@@ -4,94 +4,14 @@
 // answer transition. The goal is a median under 8 ms per frame on one core.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "BuildInfo.h"
-#include "call/QBCallVC.h"
-#include "kit/foundation/Bundle.h"
-#include "kit/foundation/Paths.h"
-#include "kit/foundation/Preferences.h"
-#include "kit/foundation/RunLoop.h"
-#include "kit/foundation/Strings.h"
-#include "kit/graphics/Canvas.h"
-#include "kit/media/AudioOutput.h"
-#include "kit/media/RecordingAudioOutput.h"
-#include "kit/ui/Screen.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
-#include "model/QBPreferenceKeys.h"
-#include "storyboard/QBCallVCScene.h"
+#include "bench/CallScreenStage.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-/// A window showing call screens in virtual time, over a throwaway data folder.
-class CallScreenStage {
- public:
-  CallScreenStage() {
-    kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
-    kit::Screen::main().configure({390, 844}, 3);
-    char pattern[] = "/tmp/quibo-bench-XXXXXX";
-    if (const char* root = mkdtemp(pattern)) dataRoot_ = root;
-    kit::paths::setApplicationName("quibo3");
-    kit::paths::setOverrideRoot(dataRoot_);
-    kit::Bundle::main().configure({build_info::kSourceResources}, build_info::kVersion,
-                                  build_info::kBuild);
-    kit::Strings::main().load("en");
-    kit::Preferences::resetStandard();
-    kit::Preferences::standard().setBoolean(QBKeys::toneMute, true);
-    kit::Preferences::standard().setBoolean(QBKeys::toneVibro, false);
-    kit::media::AudioOutput::install(std::make_shared<kit::media::RecordingAudioOutput>(
-        kit::media::RecordingAudioOutput::Samples::discard));
-    window_ = std::make_unique<kit::Window>();
-    kit::setRootViewController(*window_, start_);
-  }
-  ~CallScreenStage() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dataRoot_, ignored);
-  }
-
-  /// A fresh screen, ringing, with its first frames drawn (caches warm).
-  QBCallVC& ring() {
-    if (start_->presentedViewController()) start_->dismiss(false);
-    screen_ = QBCallVCScene::build();
-    screen_->setDelay(0);
-    start_->present(screen_, false);
-    for (int i = 0; i < 3; ++i) nextFrame();
-    return *screen_;
-  }
-
-  /// Takes the call screen away, so that its shimmer stops asking for frames and the
-  /// benchmarks that run after this one start from a quiet window.
-  void leave() {
-    if (start_->presentedViewController()) start_->dismiss(false);
-    screen_.reset();
-    nextFrame();
-  }
-
-  /// Moves one frame of virtual time and draws the window.
-  void nextFrame() { after(kFrame); }
-
-  /// Moves `seconds` of virtual time and draws the window.
-  void after(double seconds) {
-    kit::RunLoop::main().advance(seconds);
-    window_->render(canvas_);
-  }
-
- private:
-  std::filesystem::path dataRoot_;
-  std::unique_ptr<kit::Window> window_;
-  std::shared_ptr<kit::ViewController> start_ = std::make_shared<kit::ViewController>();
-  std::shared_ptr<QBCallVC> screen_;
-  kit::Canvas canvas_{{390, 844}, 3};
-};
-
 CallScreenStage& stage() {
-  static CallScreenStage instance;
-  return instance;
+  return callScreenStage();
 }
 
 // The measured frames are drawn by these named functions, so that an instruction count

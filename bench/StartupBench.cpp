@@ -66,7 +66,9 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_StartToFirstHomeFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 /// Runs `arguments` and waits for it; its exit status, or -1 when it could not run.
@@ -109,13 +111,19 @@ void runQuiboToFirstHomeFrame(benchmark::State& state, bool saveIt) {
 void BM_QuiboProcessToFirstHomeFrame(benchmark::State& state) {
   runQuiboToFirstHomeFrame(state, false);
 }
-BENCHMARK(BM_QuiboProcessToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(10)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuiboProcessToFirstHomeFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_QuiboProcessToFirstHomeScreenshot(benchmark::State& state) {
   runQuiboToFirstHomeFrame(state, true);
 }
-BENCHMARK(BM_QuiboProcessToFirstHomeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(10)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuiboProcessToFirstHomeScreenshot)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,53 +6,24 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <variant>
 #include <vector>
 
 #include "BuildInfo.h"
+#include "bench/CallPictures.h"
 #include "call/AddShadow.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Canvas.h"
-#include "kit/media/CameraFrameConverter.h"
-#include "kit/media/TestCameraPicture.h"
-#include "kit/media/VideoDecoder.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/VideoLayerView.h"
 #include "kit/ui/Window.h"
-#include "model/QBVideoRecord.h"
 #include "storyboard/CallPadLayout.h"
 
 namespace {
 
 constexpr kit::Size kScreen{390, 844};
 constexpr double kScale = 3;
-
-std::vector<kit::Image> videoPictures(kit::VideoLayerView& view) {
-  std::vector<kit::Image> pictures;
-  auto opened = kit::media::VideoDecoder::openFile(QBVideoRecord::builtIn(0).url());
-  auto* decoder = std::get_if<std::unique_ptr<kit::media::VideoDecoder>>(&opened);
-  if (!decoder) return pictures;
-  (*decoder)->setTargetSize(view.videoFramePixelSize((*decoder)->displaySize()), kScale);
-  (*decoder)->start();
-  for (int i = 0; i < 2; ++i) {
-    auto frame = (*decoder)->pop(kit::media::VideoDecoder::Wait::forData);
-    if (frame) pictures.push_back(frame->image);
-  }
-  return pictures;
-}
-
-std::vector<kit::Image> cameraPictures(kit::VideoLayerView& tile) {
-  std::vector<kit::Image> pictures;
-  for (double t : {0.0, 0.5}) {
-    auto frame = kit::media::test_camera_picture::render(kit::media::CameraPosition::front, t);
-    auto picture = kit::media::convertCameraFrame(
-        frame, tile.videoFramePixelSize({frame.size.width, frame.size.height}), kScale);
-    if (picture) pictures.push_back(*picture);
-  }
-  return pictures;
-}
 
 void BM_AnsweredVideoCallFrame(benchmark::State& state) {
   kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
@@ -73,8 +44,8 @@ void BM_AnsweredVideoCallFrame(benchmark::State& state) {
   content->addSubview(CallPadLayout::makePad(kit::Rect::make(
       (kScreen.width - pad.width) / 2, kScreen.height - pad.height - 120, pad.width, pad.height)));
 
-  const auto videos = videoPictures(*video);
-  const auto cameras = cameraPictures(*tile);
+  const auto videos = bench_pictures::videoPictures(*video, kScale);
+  const auto cameras = bench_pictures::cameraPictures(*tile, kScale);
   if (videos.size() < 2 || cameras.size() < 2) {
     state.SkipWithError("the built-in video or the test camera gave no pictures");
     return;

@@ -26,6 +26,7 @@ constexpr double kEndTop = 16;
 constexpr double kPadTop = 64;
 constexpr double kPadHeight = 68;
 constexpr double kPadButtonSide = 52;
+constexpr double kPanelCornerFraction = 0.22;
 
 struct Views {
   std::shared_ptr<kit::View> viewTopBar;
@@ -51,6 +52,9 @@ void restyle(Base& base) {
 
 std::shared_ptr<kit::View> makeTopBar(Views& v) {
   auto bar = scene::named("viewTopBar");
+  // The bar's shadow follows the panel's rounded corners (the screen rounds the panel by
+  // the same share of the bar's height).
+  bar->layer().setCornerRadius(kPanelCornerFraction * Scene::kTopBarHeight);
   v.viewVisualEffect =
       scene::named<kit::VisualEffectView>("viewVisualEffect", kit::BlurEffectStyle::dark);
   v.imageViewAvatar = scene::named<kit::ImageView>("imageViewAvatar");
