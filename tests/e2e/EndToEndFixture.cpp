@@ -139,6 +139,12 @@ const nlohmann::json* findView(const nlohmann::json& tree, const std::string& na
                    [&](const nlohmann::json& view) { return view.value("name", "") == name; });
 }
 
+const nlohmann::json* findVisibleView(const nlohmann::json& tree, const std::string& name) {
+  return findFirst(tree, [&](const nlohmann::json& view) {
+    return view.value("name", "") == name && view.value("visible", false);
+  });
+}
+
 nlohmann::json tableRows(const nlohmann::json& tree) {
   const auto* table =
       findFirst(tree, [](const nlohmann::json& view) { return view.contains("rows"); });

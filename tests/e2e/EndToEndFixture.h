@@ -59,6 +59,9 @@ class EndToEndTest : public testing::Test {
 
 /// The first view named `name` in a tree dump, depth first; null when there is none.
 const nlohmann::json* findView(const nlohmann::json& tree, const std::string& name);
+/// The first view named `name` that is visible (it and the views above it), depth first;
+/// null when there is none.
+const nlohmann::json* findVisibleView(const nlohmann::json& tree, const std::string& name);
 /// The visible rows of the first table view in a tree dump (empty without one).
 nlohmann::json tableRows(const nlohmann::json& tree);
 /// The audio events of a log for the source, in order.

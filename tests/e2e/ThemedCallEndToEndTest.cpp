@@ -1,0 +1,139 @@
+// The FaceTime and WhatsApp calls as a user makes them, through the real program and a
+// committed script per style: the style selected, scheduled from the home screen, ringing
+// on the style's own screen, answered with the answer button, three seconds of call, hung
+// up with the screen's end button. The tree dumps show the outlets in the states of each
+// screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "tests/e2e/EndToEndFixture.h"
+
+namespace {
+
+using e2e::findView;
+
+bool visible(const nlohmann::json* view) {
+  return view && view->value("visible", false);
+}
+
+std::string text(const nlohmann::json& tree, const std::string& name) {
+  const auto* view = findView(tree, name);
+  return view ? view->value("text", "") : "";
+}
+
+double y(const nlohmann::json& tree, const std::string& name) {
+  const auto* view = findView(tree, name);
+  return view ? (*view)["frame"]["y"].get<double>() : -1;
+}
+
+struct Style {
+  const char* script;
+  int rawStyle;
+  const char* controller;
+  const char* ringingStatus;
+  /// The checks of this screen's own look, on the trees the script wrote.
+  std::function<void(const std::function<nlohmann::json(const std::string&)>& tree)> ownLook;
+};
+
+void checkFaceTime(const std::function<nlohmann::json(const std::string&)>& tree) {
+  EXPECT_LT(y(tree("out/ringing.json"), "viewTopBar"), 0) << "the bar waits above the screen";
+  EXPECT_FALSE(visible(findView(tree("out/ringing.json"), "viewCamera")));
+  const auto connecting = tree("out/connecting.json");
+  const auto* camera = findView(connecting, "viewCamera");
+  ASSERT_TRUE(camera);
+  EXPECT_EQ((*camera)["frame"]["width"], 390) << "the camera fills the screen";
+  const auto answered = tree("out/answered.json");
+  EXPECT_EQ(y(answered, "viewTopBar"), 55) << "the bar slid in under the status bar";
+  camera = findView(answered, "viewCamera");
+  ASSERT_TRUE(camera);
+  EXPECT_EQ((*camera)["frame"]["x"], 280);
+  EXPECT_EQ((*camera)["frame"]["y"], 640);
+  EXPECT_EQ((*camera)["frame"]["width"], 100);
+  EXPECT_EQ((*camera)["frame"]["height"], 160);
+  EXPECT_EQ(text(answered, "labelVideoFaceTime"), "Video FaceTime");
+  EXPECT_TRUE(visible(findView(answered, "viewVideo")));
+  const auto ended = tree("out/ended.json");
+  EXPECT_LT(y(ended, "viewTopBar"), 0) << "the bar left";
+  EXPECT_FALSE(visible(findView(ended, "viewCamera")));
+}
+
+void checkWhatsApp(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
+  const auto ringing = tree("out/ringing.json");
+  EXPECT_FALSE(visible(findView(ringing, "viewEncryption")));
+  EXPECT_TRUE(visible(findView(ringing, "imageViewService")));
+  const auto connecting = tree("out/connecting.json");
+  EXPECT_EQ(text(connecting, "labelStatus"), "connecting...");
+  EXPECT_TRUE(visible(findView(connecting, "viewEncryption")));
+  EXPECT_EQ(findView(connecting, "background")->value("image", ""), "im_bg_whatsapp");
+  const auto answered = tree("out/answered.json");
+  EXPECT_TRUE(visible(findView(answered, "viewPadPane")));
+  EXPECT_TRUE(visible(findView(answered, "imageViewAddUser")));
+  EXPECT_EQ(visible(findView(answered, "imageViewAvatar")), !video);
+  EXPECT_EQ(visible(findView(answered, "labelCaller")), !video);
+  EXPECT_EQ(visible(findView(answered, "viewCamera")), video);
+  EXPECT_EQ(visible(findView(answered, "viewVideo")), video);
+  const auto* hangUp = e2e::findVisibleView(answered, "buttonCancel");
+  ASSERT_TRUE(hangUp);
+  EXPECT_EQ((*hangUp)["frame"]["width"], 56);
+  EXPECT_EQ((*hangUp)["frame"]["x"], 195 - 28) << "the round hang-up button in the centre";
+  const auto ended = tree("out/ended.json");
+  EXPECT_EQ(findView(ended, "viewEncryption")->value("alpha", 0.0), 0.5);
+}
+
+/// "FaceTimeVideo" for QBCallFaceTimeVideoVC.
+std::string styleName(const testing::TestParamInfo<Style>& param) {
+  const std::string controller = param.param.controller;
+  return controller.substr(6, controller.size() - 8);
+}
+
+class ThemedCallEndToEndTest : public e2e::EndToEndTest, public testing::WithParamInterface<Style> {
+ protected:
+  void SetUp() override {
+    // The style the user picked, and the built-in test camera for the video screens.
+    const auto config = folder() / "data" / "config" / "quibo3";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "preferences.json") << nlohmann::json{
+        {"com.zembra.quibo3.theme.current", GetParam().rawStyle},
+        {"kit.camera.source", "test"}}.dump();
+    run_ = quibo("--screen 390x844 --headless --script '" + script(GetParam().script) + "'");
+    ASSERT_EQ(run_.status, 0) << run_.output;
+  }
+  e2e::ProgramRun run_;
+};
+
+TEST_P(ThemedCallEndToEndTest, RingsOnItsOwnScreenAnswersCountsAndHangsUp) {
+  const auto waiting = json("out/waiting.json");
+  EXPECT_EQ(waiting["controller"]["class"], GetParam().controller);
+  EXPECT_FALSE(visible(findView(waiting, "labelCaller")));
+
+  const auto ringing = json("out/ringing.json");
+  EXPECT_EQ(text(ringing, "labelCaller"), "Alex");
+  EXPECT_EQ(text(ringing, "labelStatus"), GetParam().ringingStatus);
+  EXPECT_TRUE(visible(findView(ringing, "buttonAnswer")));
+  EXPECT_FALSE(e2e::audioEvents(json("out/ringing-log.json"), "asset:opening").empty())
+      << "the ringtone plays";
+
+  EXPECT_EQ(text(json("out/answered.json"), "labelStatus"), "00:03");
+  const auto ended = json("out/ended.json");
+  EXPECT_EQ(ended["controller"]["class"], GetParam().controller);
+  EXPECT_EQ(text(ended, "labelStatus"), "Call Ended");
+
+  GetParam().ownLook([this](const std::string& path) { return json(path); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ThemedCallEndToEndTest,
+    testing::Values(Style{"facetime-call.quibo", 1, "QBCallFaceTimeVideoVC", "Video FaceTime...",
+                          checkFaceTime},
+                    Style{"whatsapp-audio-call.quibo", 6, "QBCallWhatsAppAudioVC",
+                          "Audio WhatsApp...",
+                          [](const auto& tree) { checkWhatsApp(tree, false); }},
+                    Style{"whatsapp-video-call.quibo", 7, "QBCallWhatsAppVideoVC",
+                          "Video WhatsApp...",
+                          [](const auto& tree) { checkWhatsApp(tree, true); }}),
+    styleName);
+
+}  // namespace
