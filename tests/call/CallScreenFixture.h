@@ -1,9 +1,8 @@
 #pragma once
 // Call screen tests: the call tests' fresh process (empty data folder, new preferences,
 // English strings, a 390 x 844 screen, virtual time, sound into the recording output), a
-// window, the built-in test camera, and the scene "QBCallVC" built from the "Main"
-// storyboard and presented over a start screen; a finger presses the screen's controls
-// where a user would.
+// window, and the scene "QBCallVC" built from the "Main" storyboard and presented over a
+// start screen; a finger presses the screen's controls where a user would.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +17,6 @@
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/media/AudioEventLog.h"
-#include "kit/media/CameraSources.h"
-#include "kit/media/TestCameraSource.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/ViewController.h"
@@ -37,8 +34,6 @@ class CallScreenTest : public CallTest {
     kit::setRootViewController(*window_, start_);
     registerMainStoryboard();
     QBCallVC::exitHook() = [this](int status) { exitStatus_ = status; };
-    // The video screens' camera tiles see the built-in test camera, never a real one.
-    kit::media::CameraSources::setCurrent(cameras_);
     // A quiet ringing screen unless a test asks for sound or vibration.
     prefs().setBoolean(QBKeys::toneMute, true);
     prefs().setBoolean(QBKeys::toneVibro, false);
@@ -47,7 +42,6 @@ class CallScreenTest : public CallTest {
   void TearDown() override {
     screen_.reset();
     window_.reset();
-    kit::media::CameraSources::setCurrent(nullptr);
     CallTest::TearDown();
   }
 
@@ -182,6 +176,4 @@ class CallScreenTest : public CallTest {
   std::shared_ptr<QBCallVC> screen_;
   std::optional<int> exitStatus_;
   std::string ringtonePath_;
-  std::shared_ptr<kit::media::TestCameraSource> cameras_ =
-      std::make_shared<kit::media::TestCameraSource>();
 };

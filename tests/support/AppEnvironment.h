@@ -9,8 +9,8 @@
 // preferences, so the default style and settings, English strings, a 390 x 844 screen at
 // 3x, the system date, an empty console capture), virtual time from 0, a clean display
 // flag, sound into the given output with an empty session and event log, an empty shared
-// player, and an exit hook that fails the test (a test that expects the app to end
-// installs its own).
+// player, the built-in test camera (never a real one), and an exit hook that fails the
+// test (a test that expects the app to end installs its own).
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,8 @@
 #include "kit/media/AudioEventLog.h"
 #include "kit/media/AudioOutput.h"
 #include "kit/media/AudioSession.h"
+#include "kit/media/CameraSources.h"
+#include "kit/media/TestCameraSource.h"
 #include "kit/services/AdsService.h"
 #include "kit/ui/Display.h"
 #include "kit/ui/Screen.h"
@@ -44,6 +46,7 @@ class AppEnvironment {
     kit::media::AudioEventLog::shared().clear();
     kit::AdsService::shared().setAnswer(kit::AdsService::Answer::kAnswers);
     emptyPlayer();
+    kit::media::CameraSources::setCurrent(std::make_shared<kit::media::TestCameraSource>());
     QBCallVC::exitHook() = [](int status) {
       ADD_FAILURE() << "the app asked to end with status " << status;
     };
@@ -52,6 +55,7 @@ class AppEnvironment {
   ~AppEnvironment() {
     kit::Screen::main().configure({390, 844}, 3);
     emptyPlayer();
+    kit::media::CameraSources::setCurrent(nullptr);
     QBCallVC::exitHook() = [](int status) {
       ADD_FAILURE() << "the app asked to end with status " << status << " after its test";
     };
