@@ -21,6 +21,8 @@ constexpr double kRowGap = 18;
 constexpr double kCellHeight = kSide + kCaptionGap + kCaptionHeight;
 /// A row pad's icons sit this share of the button's side in from each edge.
 constexpr double kRowIconInsetFraction = 0.28;
+/// A row pad's disc: white at this opacity (under the half opacity the button gives it).
+constexpr double kRowDiscWhite = 0.35;
 
 /// The pad's buttons in reading order: name, icon.
 constexpr std::array<std::pair<const char*, const char*>, 6> kButtons{{
@@ -136,6 +138,12 @@ std::shared_ptr<QBViewPad> CallPadLayout::makeRowPad(const kit::Rect& frame,
     // The icon keeps the share of the button it has on the phone's larger pad.
     if (auto button = padButton->button.lock()) {
       button->setImageEdgeInsets(kit::EdgeInsets::all(side * kRowIconInsetFraction));
+    }
+    // The messengers' buttons are flat translucent circles on their own pane: no blur of
+    // what lies under them (which, over a playing video, would be redone every frame).
+    if (auto disc = padButton->visualEffectView.lock()) {
+      disc->setEffect(std::nullopt);
+      disc->setBackgroundColor(kit::Color::white(1.0, kRowDiscWhite));
     }
     *outlet = padButton;
     pad->addSubview(padButton);
