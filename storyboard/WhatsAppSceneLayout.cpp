@@ -110,14 +110,6 @@ void restyleVideo(Base& base) {
   base.buttonAnswer->setImage(kit::Image::resource("ic_pad_facetime"));
 }
 
-/// Inserts `view` right below `above` in `root`.
-void insertBelow(kit::View& root, const std::shared_ptr<kit::View>& view, const kit::View& above) {
-  const auto& subviews = root.subviews();
-  const auto it = std::find_if(subviews.begin(), subviews.end(),
-                               [&](const auto& subview) { return subview.get() == &above; });
-  root.insertSubview(view, static_cast<std::size_t>(it - subviews.begin()));
-}
-
 void addViews(kit::View& root, Base& base, Views& v, WhatsAppSceneLayout::Kind kind) {
   v.viewStatusLine =
       ServiceStatusLine::install(root, base, "ic_message", WhatsAppSceneLayout::serviceColor());
@@ -127,7 +119,7 @@ void addViews(kit::View& root, Base& base, Views& v, WhatsAppSceneLayout::Kind k
   v.viewPadPane = scene::named("viewPadPane");
   v.viewPadPane->setBackgroundColor(paneColor());
   scene::addSubviews(root, {v.viewEncryption, v.imageViewAddUser, v.imageViewAvatar});
-  insertBelow(root, v.viewPadPane, *base.viewPad);
+  root.insertSubviewBelow(v.viewPadPane, *base.viewPad);
   if (kind == WhatsAppSceneLayout::Kind::audio) return;
 
   v.viewVideo = scene::named("viewVideo");

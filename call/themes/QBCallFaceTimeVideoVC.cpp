@@ -128,14 +128,7 @@ void QBCallFaceTimeVideoVC::applyConnecting() {
   auto& video = required(viewVideo);
   video.setAlpha(1);
   // The camera picture now fills the screen, right above the (still empty) video.
-  auto& root = view();
-  const auto& subviews = root.subviews();
-  for (std::size_t index = 0; index < subviews.size(); ++index) {
-    if (subviews[index].get() == &video) {
-      root.insertSubview(viewCamera, index + 1);
-      break;
-    }
-  }
+  view().insertSubviewAbove(viewCamera, video);
   kit::animate(kLabelsFade, [&] {
     setAlphas(0, labelCaller, labelStatus);
     auto button = buttonCancel.lock();

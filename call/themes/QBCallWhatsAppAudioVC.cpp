@@ -44,7 +44,9 @@ void QBCallWhatsAppAudioVC::declareOutlets(kit::OutletCheck& check) const {
       .require("viewPadPane", viewPadPane)
       .require("imageViewService", imageViewService)
       .require("constraintLabelStatusLeft", constraintLabelStatusLeft)
-      .require("viewAnchorCenter", viewAnchorCenter);
+      .require("viewAnchorCenter", viewAnchorCenter)
+      .require("buttonCancel", buttonCancel)
+      .require("constraintButtonCancelSize", constraintButtonCancelSize);
 }
 
 void QBCallWhatsAppAudioVC::viewDidLoad() {
@@ -113,21 +115,18 @@ void QBCallWhatsAppAudioVC::applyConnecting() {
     setAlphas(1, viewEncryption, imageViewAddUser, viewPadPane);
     setAlpha(imageViewAvatar, kAvatarConnectingAlpha);
     overlay().setAlpha(0);
-    if (auto button = buttonCancel.lock(); button && constraintButtonCancelSize.lock()) {
-      button->layer().setCornerRadius(required(constraintButtonCancelSize).constant() / 2);
-    }
+    required(buttonCancel)
+        .layer()
+        .setCornerRadius(required(constraintButtonCancelSize).constant() / 2);
     view().layoutIfNeeded();
   });
-  if (auto button = buttonCancel.lock()) {
-    button->setImage(kit::Image::named("ic_hang"), kit::ControlState::normal);
-  }
+  required(buttonCancel).setImage(kit::Image::named("ic_hang"), kit::ControlState::normal);
 }
 
 void QBCallWhatsAppAudioVC::moveHangUpToAnchor() {
   auto button = buttonCancel.lock();
-  if (!button) return;
   button->removeFromSuperview();
   required(viewAnchorCenter).addSubview(button);
   button->setImageEdgeInsets(kit::EdgeInsets::all(kHangUpImageInset));
-  if (auto size = constraintButtonCancelSize.lock()) size->setConstant(kHangUpSize);
+  required(constraintButtonCancelSize).setConstant(kHangUpSize);
 }

@@ -201,6 +201,27 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   Display::requestFrame();
 }
 
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View& sibling) {
+  insertSubviewNextTo(std::move(view), sibling, 1);
+}
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View& sibling) {
+  insertSubviewNextTo(std::move(view), sibling, 0);
+}
+
+void View::insertSubviewNextTo(std::shared_ptr<View> view, const View& sibling,
+                               std::size_t offset) {
+  if (!view || view.get() == &sibling) return;
+  // The sibling's place in the order without `view`, where insertSubview counts.
+  std::size_t index = 0;
+  for (const auto& subview : subviews_) {
+    if (subview == view) continue;
+    if (subview.get() == &sibling) return insertSubview(std::move(view), index + offset);
+    ++index;
+  }
+  addSubview(std::move(view));
+}
+
 void View::bringSubviewToFront(View& view) {
   auto it = std::find_if(subviews_.begin(), subviews_.end(),
                          [&view](const auto& subview) { return subview.get() == &view; });

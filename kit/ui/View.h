@@ -104,6 +104,10 @@ class View : public std::enable_shared_from_this<View> {
   void addSubview(std::shared_ptr<View> view);
   /// Inserts `view` at `index` in the subview order (0 = bottom).
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  /// Inserts `view` right above the subview `sibling` (on top when `sibling` is not one).
+  void insertSubviewAbove(std::shared_ptr<View> view, const View& sibling);
+  /// Inserts `view` right below the subview `sibling` (on top when `sibling` is not one).
+  void insertSubviewBelow(std::shared_ptr<View> view, const View& sibling);
   /// Moves a subview to the top of the order (nothing when it is not a subview).
   void bringSubviewToFront(View& view);
   /// Moves a subview to the bottom of the order (nothing when it is not a subview).
@@ -228,6 +232,8 @@ class View : public std::enable_shared_from_this<View> {
   friend class Window;
   friend class AnimationEngine;
   void setSuperview(View* superview);
+  /// Inserts `view` `offset` places above `sibling`'s place among the other subviews.
+  void insertSubviewNextTo(std::shared_ptr<View> view, const View& sibling, std::size_t offset);
   void resizeSubviews(Size oldSize);
   /// Runs didMoveToWindow() on this view and its subtree.
   void notifyWindowChange();

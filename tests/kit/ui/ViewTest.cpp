@@ -72,6 +72,24 @@ TEST_F(ViewTest, InsertBringToFrontAndSendToBackReorderSubviews) {
   EXPECT_EQ(stranger->superview(), nullptr);
 }
 
+TEST_F(ViewTest, InsertAboveAndBelowASiblingWhereverTheViewWasBefore) {
+  auto parent = named("parent");
+  auto a = named("a"), b = named("b"), c = named("c");
+  for (const auto& view : {a, b, c}) parent->addSubview(view);
+  parent->insertSubviewAbove(named("x"), *a);
+  EXPECT_EQ(order(*parent), (Names{"a", "x", "b", "c"}));
+  parent->insertSubviewBelow(named("y"), *a);
+  EXPECT_EQ(order(*parent), (Names{"y", "a", "x", "b", "c"}));
+  parent->insertSubviewAbove(a, *c);  // from below the sibling
+  EXPECT_EQ(order(*parent), (Names{"y", "x", "b", "c", "a"}));
+  parent->insertSubviewBelow(a, *parent->findByName("x"));  // from above it
+  EXPECT_EQ(order(*parent), (Names{"y", "a", "x", "b", "c"}));
+  parent->insertSubviewAbove(named("z"), *named("stranger"));  // not a subview: on top
+  EXPECT_EQ(order(*parent).back(), "z");
+  parent->insertSubviewAbove(b, *b);  // beside itself: nothing changes
+  EXPECT_EQ(order(*parent), (Names{"y", "a", "x", "b", "c", "z"}));
+}
+
 TEST_F(ViewTest, ReinsertingASubviewMovesItWithoutDuplicating) {
   auto parent = named("parent");
   auto a = named("a"), b = named("b");
