@@ -14,6 +14,9 @@ namespace kit {
 
 namespace {
 
+// Below half a step of an 8-bit channel nothing shows (as in the renderer).
+constexpr double kInvisibleAlpha = 0.5 / 255;
+
 double now() {
   return RunLoop::main().now();
 }
@@ -76,7 +79,8 @@ void ShimmerView::setShimmering(bool shimmering) {
     dimAtStart_ = dimLevel(time);  // switched back on during the end fade: no jump
     startTime_ = time;
     endFadeTimer_.invalidate();
-    if (!frames_) frames_.emplace(kFrameRate);
+    // The request is this view's own: the condition cannot outlive it.
+    if (!frames_) frames_.emplace(kFrameRate, [this] { return showsMotion(); });
   } else {
     dimAtStop_ = dimLevel(time);
     stopTime_ = time;
@@ -130,13 +134,25 @@ void ShimmerView::layoutSubviews() {
 }
 
 std::uint64_t ShimmerView::contentStamp() const {
+  DrawingHash stamp(View::contentStamp());
+  stamp.add(subtreeStamp(*host_));
+  // Content that paints nothing looks the same wherever the band is.
+  if (!contentShows()) return stamp.value();
   double time = now();
   std::optional<double> center = shimmering_ ? bandCenter(time) : std::nullopt;
-  return DrawingHash(View::contentStamp())
-      .add(subtreeStamp(*host_))
-      .add(dimLevel(time))
-      .add(center.value_or(NAN))
-      .value();
+  return stamp.add(dimLevel(time)).add(center.value_or(NAN)).value();
+}
+
+bool ShimmerView::contentShows() const {
+  return content_ && !content_->isHidden() && content_->presentationAlpha() >= kInvisibleAlpha;
+}
+
+bool ShimmerView::showsMotion() const {
+  if (!contentShows() || !window()) return false;
+  for (const View* view = this; view; view = view->superview()) {
+    if (view->isHidden() || view->presentationAlpha() < kInvisibleAlpha) return false;
+  }
+  return true;
 }
 
 double ShimmerView::dimLevel(double time) const {
@@ -158,6 +174,23 @@ std::optional<double> ShimmerView::bandCenter(double time) const {
   return bounds().minX() - band / 2 + phase * speed_;
 }
 
+EdgeInsets ShimmerView::drawingOutsets() const {
+  EdgeInsets outsets = View::drawingOutsets();
+  if (!content_) return outsets;
+  // From the content's bounds through the host's to these (neither is transformed).
+  const Rect own = bounds();
+  const double dx = content_->frame().minX() - content_->bounds().minX() + host_->frame().minX() -
+                    host_->bounds().minX();
+  const double dy = content_->frame().minY() - content_->bounds().minY() + host_->frame().minY() -
+                    host_->bounds().minY();
+  const Rect reach = ViewRenderer::paintedArea(*content_, content_->bounds()).offset(dx, dy);
+  outsets.top = std::max(outsets.top, own.minY() - reach.minY());
+  outsets.left = std::max(outsets.left, own.minX() - reach.minX());
+  outsets.bottom = std::max(outsets.bottom, reach.maxY() - own.maxY());
+  outsets.right = std::max(outsets.right, reach.maxX() - own.maxX());
+  return outsets;
+}
+
 void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   double time = now();
   double dim = dimLevel(time);
@@ -166,6 +199,11 @@ void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
     return;
   }
   cairo_t* cr = canvas.context();
+  canvas.save();
+  // The group holds only what the content can paint, not the whole clip (a whole frame).
+  const EdgeInsets outsets = drawingOutsets();
+  canvas.clipToPixelsCovering(
+      bounds.inset({-outsets.top, -outsets.left, -outsets.bottom, -outsets.right}));
   cairo_push_group(cr);
   ViewRenderer::drawContent(*host_, canvas);
   cairo_pattern_t* content = cairo_pop_group(cr);
@@ -188,6 +226,7 @@ void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   cairo_restore(cr);
   cairo_pattern_destroy(mask);
   cairo_pattern_destroy(content);
+  canvas.restore();
 }
 
 }  // namespace kit
