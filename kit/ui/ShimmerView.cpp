@@ -8,6 +8,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/DrawingHash.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ViewRenderer.h"
 
 namespace kit {
@@ -34,6 +35,22 @@ std::uint64_t subtreeStamp(const View& view) {
       .add(view.presentationBackgroundColor());
   for (const auto& subview : view.subviews()) hash.add(subtreeStamp(*subview));
   return hash.value();
+}
+
+/// Where `content` can paint, in its bounds coordinates. A caption label paints nothing but
+/// its text, centred on its bounds: its line box and what glyphs and the text shadow reach
+/// past it (as Label::drawingOutsets reckons), far less than a tall view's bounds.
+Rect captionReach(const View& content) {
+  const Rect bounds = content.bounds();
+  const Rect area = ViewRenderer::paintedArea(content, bounds);
+  const auto* label = dynamic_cast<const Label*>(&content);
+  const bool textOnly = label && content.subviews().empty() &&
+                        content.presentationBackgroundColor().isClear() &&
+                        content.layer().borderWidth() <= 0 && content.layer().shadowOpacity() <= 0;
+  if (!textOnly) return area;
+  const double lineHeight = std::min(label->displayedMetrics().size.height, bounds.height());
+  const double half = lineHeight / 2 + label->drawingOutsets().top;
+  return Rect::make(area.minX(), bounds.midY() - half, area.width(), 2 * half);
 }
 
 /// How far (0..1) a fade of `duration` that started at `start` has come.
@@ -174,16 +191,20 @@ std::optional<double> ShimmerView::bandCenter(double time) const {
   return bounds().minX() - band / 2 + phase * speed_;
 }
 
-EdgeInsets ShimmerView::drawingOutsets() const {
-  EdgeInsets outsets = View::drawingOutsets();
-  if (!content_) return outsets;
+Rect ShimmerView::contentArea(const Rect& inContent) const {
   // From the content's bounds through the host's to these (neither is transformed).
-  const Rect own = bounds();
   const double dx = content_->frame().minX() - content_->bounds().minX() + host_->frame().minX() -
                     host_->bounds().minX();
   const double dy = content_->frame().minY() - content_->bounds().minY() + host_->frame().minY() -
                     host_->bounds().minY();
-  const Rect reach = ViewRenderer::paintedArea(*content_, content_->bounds()).offset(dx, dy);
+  return inContent.offset(dx, dy);
+}
+
+EdgeInsets ShimmerView::drawingOutsets() const {
+  EdgeInsets outsets = View::drawingOutsets();
+  if (!content_) return outsets;
+  const Rect own = bounds();
+  const Rect reach = contentArea(ViewRenderer::paintedArea(*content_, content_->bounds()));
   outsets.top = std::max(outsets.top, own.minY() - reach.minY());
   outsets.left = std::max(outsets.left, own.minX() - reach.minX());
   outsets.bottom = std::max(outsets.bottom, reach.maxY() - own.maxY());
@@ -200,10 +221,9 @@ void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   }
   cairo_t* cr = canvas.context();
   canvas.save();
-  // The group holds only what the content can paint, not the whole clip (a whole frame).
-  const EdgeInsets outsets = drawingOutsets();
-  canvas.clipToPixelsCovering(
-      bounds.inset({-outsets.top, -outsets.left, -outsets.bottom, -outsets.right}));
+  // The group and the masking cover only what the caption can paint, not the whole clip
+  // (a whole frame, or a band of rows across the screen).
+  if (content_) canvas.clipToPixelsCovering(contentArea(captionReach(*content_)));
   cairo_push_group(cr);
   ViewRenderer::drawContent(*host_, canvas);
   cairo_pattern_t* content = cairo_pop_group(cr);

@@ -66,6 +66,8 @@ class ShimmerView : public View {
   double dimLevel(double now) const;
   /// The band's centre x now, or nothing during the pause between sweeps.
   std::optional<double> bandCenter(double now) const;
+  /// `inContent` (the content's bounds coordinates) in this view's.
+  Rect contentArea(const Rect& inContent) const;
   /// True when the content paints anything (it is there, not hidden, not faded out).
   bool contentShows() const;
   /// True when the band or the dim level can change what the window shows: the content
