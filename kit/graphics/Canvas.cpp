@@ -15,6 +15,7 @@
 #include "kit/graphics/ScaledImageCache.h"
 #include "kit/graphics/ShadowMaskCache.h"
 #include "kit/graphics/TextLayout.h"
+#include "kit/graphics/TransformedBounds.h"
 
 namespace kit {
 
@@ -162,6 +163,21 @@ void Canvas::clipToPixels(const std::vector<PixelRect>& rects) {
   if (rects.empty()) cairo_rectangle(cr_, 0, 0, 0, 0);
   cairo_clip(cr_);
   cairo_set_matrix(cr_, &matrix);
+}
+
+void Canvas::clipToPixelsCovering(const Rect& rect) {
+  if (rect.isEmpty()) {
+    clipToPixels({});
+    return;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const Rect box = transformedBounds(rect, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+  if (!std::isfinite(box.minX()) || !std::isfinite(box.minY()) || !std::isfinite(box.maxX()) ||
+      !std::isfinite(box.maxY())) {
+    return;  // no finite box to keep: leave the clip as it is
+  }
+  clipToPixels({PixelRect::covering(box, 1).outset(1)});
 }
 
 Rect Canvas::clipExtents() const {

@@ -71,6 +71,10 @@ class Canvas {
   /// Clips further drawing to whole device pixels (a frame's damaged rectangles): exact
   /// pixel edges, no partly covered pixels at the border.
   void clipToPixels(const std::vector<PixelRect>& rects);
+  /// Clips further drawing to the whole device pixels `rect` (current coordinates) can
+  /// touch, a pixel wider: nothing drawn inside `rect` is cut or changed, and an offscreen
+  /// group begun after it is no larger than that.
+  void clipToPixelsCovering(const Rect& rect);
   /// The box around the current clip in the current coordinates (what can still be
   /// painted); empty when everything is clipped away.
   Rect clipExtents() const;

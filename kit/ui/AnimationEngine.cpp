@@ -584,7 +584,7 @@ void AnimationEngine::startOpacityKeyframes(View& view, std::vector<OpacityKeyfr
 }
 
 bool AnimationEngine::running() {
-  if (FrameRequest::activeCount() > 0) return true;
+  if (FrameRequest::highestRate() > 0) return true;
   const auto& ends = state().runningEnds;
   return !ends.empty() && now() < *ends.rbegin();
 }

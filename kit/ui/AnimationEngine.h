@@ -100,7 +100,7 @@ class AnimationEngine {
   static void startOpacityKeyframes(View& view, std::vector<OpacityKeyframe> keyframes,
                                     std::function<void(bool)> completion);
 
-  /// True while any animation moves (or a FrameRequest exists).
+  /// True while any animation moves (or a FrameRequest wants frames).
   static bool running();
 
   // records

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include "kit/graphics/TransformedBounds.h"
@@ -31,6 +32,12 @@ Rect windowBox(const Rect& rect, const AffineTransform& toWindow) {
   return box;
 }
 
+void addPixels(DrawingHash& hash, const PixelRect& rect) {
+  for (int value : {rect.x, rect.y, rect.width, rect.height}) {
+    hash.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+  }
+}
+
 PixelRect toPixels(const Rect& windowPoints, double scale) {
   if (windowPoints.isEmpty()) return {};
   return PixelRect::covering(windowPoints, scale).outset(kEdgePixels);
@@ -42,6 +49,9 @@ struct DamageTracker::Inherited {
   AffineTransform toWindow;
   Rect clip;           // window points; what the clipping ancestors leave
   std::uint64_t hash;  // ancestors' placement, alpha and clip
+  // Inside a translucent ancestor's group: how many notes were drawn into the target
+  // before it (its group reaches the target only after its whole subtree).
+  std::optional<std::size_t> targetNotes;
 };
 
 void DamageTracker::collect(View& view, const Inherited& parent, double scale,
@@ -55,7 +65,7 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
   AffineTransform local = AffineTransform::translation(-bounds.midX(), -bounds.midY())
                               .concat(view.presentationTransform())
                               .concat(AffineTransform::translation(center.x, center.y));
-  Inherited here{local.concat(parent.toWindow), parent.clip, 0};
+  Inherited here{local.concat(parent.toWindow), parent.clip, 0, parent.targetNotes};
   const Layer& layer = view.layer();
   double cornerRadius = view.presentationCornerRadius();
   here.hash = DrawingHash(parent.hash)
@@ -67,6 +77,9 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
                   .add(layer.maskedCorners())
                   .value();
 
+  const std::size_t index = notes.size();
+  // A shadow lies on the target before the view's backdrop is read and its group begins.
+  const std::size_t throughOwnShadow = index + (ViewRenderer::paintsShadow(view, bounds) ? 1 : 0);
   Note note;
   note.serial = view.serial();
   DrawingHash paint(here.hash);
@@ -76,11 +89,16 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
       scale);
   if (view.drawsBackdrop()) {
     note.backdrop = &view;
+    note.rounded = cornerRadius > 0;
     Rect read = bounds.inset(EdgeInsets::all(-view.backdropReach()));
     note.reads = toPixels(windowBox(read, here.toWindow), scale);
     note.readsHash = DrawingHash().add(here.toWindow).add(read).value();
+    note.readsBefore = std::min(parent.targetNotes.value_or(index), throughOwnShadow);
   }
   notes.push_back(note);
+  if (!here.targetNotes && ViewRenderer::drawsInGroup(view, alpha)) {
+    here.targetNotes = view.drawsBackdrop() ? index + 1 : throughOwnShadow;
+  }
 
   if (view.clipsToBounds()) here.clip = here.clip.intersection(windowBox(bounds, here.toWindow));
   // By index: reading presentation values must not change the tree, but a stray change
@@ -93,7 +111,7 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
 DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& screen) {
   std::vector<Note> notes;
   Rect everywhere = Rect::make(-1e9, -1e9, 2e9, 2e9);
-  collect(root, Inherited{AffineTransform::identity(), everywhere, 0}, scale, notes);
+  collect(root, Inherited{AffineTransform::identity(), everywhere, 0, std::nullopt}, scale, notes);
 
   DamageRegion damage(screen);
   // What went away lies under everything that stays: damage it first.
@@ -105,24 +123,30 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
   }
 
   backdrops_.clear();
-  std::vector<PixelRect> reading;  // areas blur views read again this frame
+  std::vector<PixelRect> together;  // areas drawn within one rectangle (blur views)
+  std::vector<bool> rereads(notes.size(), false);
   std::unordered_map<std::uint64_t, Drawn> nowDrawn;
   nowDrawn.reserve(notes.size());
-  for (const Note& note : notes) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const Note& note = notes[i];
     auto before = drawn_.find(note.serial);
     bool changed = before == drawn_.end() || before->second.hash != note.hash ||
                    before->second.pixels != note.pixels;
+    Backdrop backdrop;
     if (note.backdrop) {
-      // Damage so far lies below this view: if it reaches what the view reads, the view
-      // must read again, from pixels drawn afresh. Its own alpha, colours or corners do
-      // not change what it reads (a fading blur keeps its picture); its place does.
+      // The view keeps its picture while what lies under it in the target painted the
+      // same there, in the same order, and it sits in the same place. Its own alpha,
+      // colours or corners do not change what it reads (a fading blur keeps its picture).
+      backdrop = backdropUnder(notes, i, rereads, screen);
       bool unchanged = before != drawn_.end() && before->second.readsHash == note.readsHash &&
-                       !damage.intersects(note.reads);
+                       before->second.backdropHash == backdrop.hash && !backdrop.rereads;
       note.backdrop->setBackdropState(unchanged ? View::BackdropState::unchanged
                                                 : View::BackdropState::redrawn);
       if (!unchanged) {
+        // Read again, from pixels drawn afresh; what it paints may change.
+        rereads[i] = true;
         damage.add(note.reads);
-        reading.push_back(note.reads);
+        together.push_back(note.reads);
       }
       backdrops_.push_back(note.backdrop->weak_from_this());
     }
@@ -130,9 +154,22 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
       if (before != drawn_.end()) damage.add(before->second.pixels);
       damage.add(note.pixels);
     }
-    nowDrawn[note.serial] = {note.pixels, note.hash, note.readsHash};
+    nowDrawn[note.serial] = {note.pixels, note.hash, note.readsHash, backdrop.hash};
   }
   drawn_ = std::move(nowDrawn);
+  // A blur picture clipped to rounded corners and cut by a rectangle's edge differs in a
+  // pixel step from the whole frame's (Cairo's coverage of the curve): one that damage
+  // touches is drawn whole, within one rectangle.
+  std::vector<bool> included(notes.size(), false);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (!notes[i].rounded || included[i] || !damage.intersects(notes[i].pixels)) continue;
+      included[i] = grew = true;
+      damage.add(notes[i].pixels);
+      together.push_back(notes[i].pixels);
+    }
+  }
 
   if (damage.area() > kWholeScreenShare * static_cast<double>(screen.area())) {
     damage.addWholeScreen();
@@ -140,17 +177,32 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
   }
   // Each rectangle is drawn on its own (Window::render): a blur view must find all it
   // reads in one of them. Gathering may join rectangles that touch other areas: repeat.
-  for (std::size_t pass = 0; pass <= reading.size(); ++pass) {
+  for (std::size_t pass = 0; pass <= together.size(); ++pass) {
     std::size_t before = damage.rects().size();
-    for (const PixelRect& area : reading) damage.gather(area);
+    for (const PixelRect& area : together) damage.gather(area);
     if (damage.rects().size() == before) break;
   }
   return damage;
 }
 
-}  // namespace kit
-
-namespace kit {
+DamageTracker::Backdrop DamageTracker::backdropUnder(const std::vector<Note>& notes,
+                                                     std::size_t index,
+                                                     const std::vector<bool>& rereads,
+                                                     const PixelRect& screen) {
+  const Note& reader = notes[index];
+  const PixelRect area = reader.reads.intersection(screen);
+  Backdrop backdrop;
+  DrawingHash hash;
+  for (std::size_t i = 0; i < reader.readsBefore; ++i) {
+    const Note& below = notes[i];
+    if (!below.pixels.intersects(area)) continue;
+    backdrop.rereads = backdrop.rereads || rereads[i];
+    hash.add(below.serial).add(below.hash);
+    addPixels(hash, below.pixels);
+  }
+  backdrop.hash = hash.value();
+  return backdrop;
+}
 
 void DamageTracker::resetBackdrops() {
   for (const auto& weak : backdrops_) {

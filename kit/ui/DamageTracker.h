@@ -10,10 +10,14 @@
 // hidden, faded out) its old ones. Ancestors' placement, alpha and clip are part of each
 // view's hash, so a moving or fading container damages everything it carries.
 //
-// Views that paint what lies under them (blur) read the frame as drawn so far. When
-// nothing below such a view changed, it is told so (View::BackdropState::unchanged) and
-// paints what it painted last time; otherwise the area it reads is damaged too, so that
-// it reads freshly drawn pixels.
+// Views that paint what lies under them (blur) read the canvas's target as drawn so far:
+// the views before them in drawing order, except those inside a translucent ancestor's
+// group, which is composited only after the group's subtree is drawn. When those views
+// painted the same within the area read as in the last frame, the blur view is told so
+// (View::BackdropState::unchanged) and paints what it painted last time; otherwise the
+// area it reads is damaged too, so that it reads freshly drawn pixels. So a pad fading in
+// over a still wallpaper keeps its blur discs' pictures, and a label drawn above a blur
+// view (or one that went from there) does not make it read again.
 
 #include <cstdint>
 #include <memory>
@@ -48,16 +52,27 @@ class DamageTracker {
     PixelRect pixels;             // what the view can touch
     PixelRect reads;              // for backdrop views: what it reads under it
     std::uint64_t readsHash = 0;  // and exactly where it sits over it
+    std::size_t readsBefore = 0;  // the notes drawn into the target it reads
     std::uint64_t hash = 0;
     View* backdrop = nullptr;
+    bool rounded = false;  // a backdrop view clipped to rounded corners
   };
   struct Inherited;
   void collect(View& view, const Inherited& parent, double scale, std::vector<Note>& notes);
+  /// What lies under a backdrop view within the area it reads.
+  struct Backdrop {
+    std::uint64_t hash = 0;  // of the notes drawn into the target there, in order
+    bool rereads = false;    // a blur view among them reads its backdrop again
+  };
+  /// The backdrop of `notes[index]`; `rereads` says which notes before it read again.
+  static Backdrop backdropUnder(const std::vector<Note>& notes, std::size_t index,
+                                const std::vector<bool>& rereads, const PixelRect& screen);
 
   struct Drawn {
     PixelRect pixels;
     std::uint64_t hash = 0;
     std::uint64_t readsHash = 0;
+    std::uint64_t backdropHash = 0;  // Backdrop::hash in the frame drawn
   };
   std::unordered_map<std::uint64_t, Drawn> drawn_;  // by view serial
   std::vector<std::weak_ptr<View>> backdrops_;

@@ -2,35 +2,49 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <set>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
 namespace {
-std::multiset<double>& rates() {  // main thread only
-  static std::multiset<double> all;
+std::vector<const FrameRequest*>& requests() {  // main thread only
+  static std::vector<const FrameRequest*> all;
   return all;
+}
+
+double validRate(double framesPerSecond) {
+  return std::isfinite(framesPerSecond) && framesPerSecond > 0
+             ? std::min(framesPerSecond, FrameRequest::kFullRate)
+             : FrameRequest::kFullRate;
 }
 }  // namespace
 
-FrameRequest::FrameRequest(double framesPerSecond)
-    : rate_(std::isfinite(framesPerSecond) && framesPerSecond > 0
-                ? std::min(framesPerSecond, kFullRate)
-                : kFullRate) {
-  rates().insert(rate_);
+FrameRequest::FrameRequest(double framesPerSecond) : FrameRequest(framesPerSecond, nullptr) {}
+
+FrameRequest::FrameRequest(double framesPerSecond, std::function<bool()> wanted)
+    : rate_(validRate(framesPerSecond)), wanted_(std::move(wanted)) {
+  requests().push_back(this);
 }
 
 FrameRequest::~FrameRequest() {
-  rates().erase(rates().find(rate_));
+  std::erase(requests(), this);
 }
 
 int FrameRequest::activeCount() {
-  return static_cast<int>(rates().size());
+  return static_cast<int>(requests().size());
 }
 
 double FrameRequest::highestRate() {
-  return rates().empty() ? 0 : *std::prev(rates().end());
+  double highest = 0;
+  // By index: a condition must not change the list, but a stray change must not crash.
+  for (std::size_t i = 0; i < requests().size(); ++i) {
+    const FrameRequest* request = requests()[i];
+    if (request->rate_ <= highest) continue;
+    if (request->wanted_ && !request->wanted_()) continue;
+    highest = request->rate_;
+  }
+  return highest;
 }
 
 }  // namespace kit

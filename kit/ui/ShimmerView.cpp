@@ -8,11 +8,15 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/DrawingHash.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ViewRenderer.h"
 
 namespace kit {
 
 namespace {
+
+// Below half a step of an 8-bit channel nothing shows (as in the renderer).
+constexpr double kInvisibleAlpha = 0.5 / 255;
 
 double now() {
   return RunLoop::main().now();
@@ -31,6 +35,22 @@ std::uint64_t subtreeStamp(const View& view) {
       .add(view.presentationBackgroundColor());
   for (const auto& subview : view.subviews()) hash.add(subtreeStamp(*subview));
   return hash.value();
+}
+
+/// Where `content` can paint, in its bounds coordinates. A caption label paints nothing but
+/// its text, centred on its bounds: its line box and what glyphs and the text shadow reach
+/// past it (as Label::drawingOutsets reckons), far less than a tall view's bounds.
+Rect captionReach(const View& content) {
+  const Rect bounds = content.bounds();
+  const Rect area = ViewRenderer::paintedArea(content, bounds);
+  const auto* label = dynamic_cast<const Label*>(&content);
+  const bool textOnly = label && content.subviews().empty() &&
+                        content.presentationBackgroundColor().isClear() &&
+                        content.layer().borderWidth() <= 0 && content.layer().shadowOpacity() <= 0;
+  if (!textOnly) return area;
+  const double lineHeight = std::min(label->displayedMetrics().size.height, bounds.height());
+  const double half = lineHeight / 2 + label->drawingOutsets().top;
+  return Rect::make(area.minX(), bounds.midY() - half, area.width(), 2 * half);
 }
 
 /// How far (0..1) a fade of `duration` that started at `start` has come.
@@ -76,7 +96,8 @@ void ShimmerView::setShimmering(bool shimmering) {
     dimAtStart_ = dimLevel(time);  // switched back on during the end fade: no jump
     startTime_ = time;
     endFadeTimer_.invalidate();
-    if (!frames_) frames_.emplace(kFrameRate);
+    // The request is this view's own: the condition cannot outlive it.
+    if (!frames_) frames_.emplace(kFrameRate, [this] { return showsMotion(); });
   } else {
     dimAtStop_ = dimLevel(time);
     stopTime_ = time;
@@ -130,13 +151,25 @@ void ShimmerView::layoutSubviews() {
 }
 
 std::uint64_t ShimmerView::contentStamp() const {
+  DrawingHash stamp(View::contentStamp());
+  stamp.add(subtreeStamp(*host_));
+  // Content that paints nothing looks the same wherever the band is.
+  if (!contentShows()) return stamp.value();
   double time = now();
   std::optional<double> center = shimmering_ ? bandCenter(time) : std::nullopt;
-  return DrawingHash(View::contentStamp())
-      .add(subtreeStamp(*host_))
-      .add(dimLevel(time))
-      .add(center.value_or(NAN))
-      .value();
+  return stamp.add(dimLevel(time)).add(center.value_or(NAN)).value();
+}
+
+bool ShimmerView::contentShows() const {
+  return content_ && !content_->isHidden() && content_->presentationAlpha() >= kInvisibleAlpha;
+}
+
+bool ShimmerView::showsMotion() const {
+  if (!contentShows() || !window()) return false;
+  for (const View* view = this; view; view = view->superview()) {
+    if (view->isHidden() || view->presentationAlpha() < kInvisibleAlpha) return false;
+  }
+  return true;
 }
 
 double ShimmerView::dimLevel(double time) const {
@@ -158,6 +191,27 @@ std::optional<double> ShimmerView::bandCenter(double time) const {
   return bounds().minX() - band / 2 + phase * speed_;
 }
 
+Rect ShimmerView::contentArea(const Rect& inContent) const {
+  // From the content's bounds through the host's to these (neither is transformed).
+  const double dx = content_->frame().minX() - content_->bounds().minX() + host_->frame().minX() -
+                    host_->bounds().minX();
+  const double dy = content_->frame().minY() - content_->bounds().minY() + host_->frame().minY() -
+                    host_->bounds().minY();
+  return inContent.offset(dx, dy);
+}
+
+EdgeInsets ShimmerView::drawingOutsets() const {
+  EdgeInsets outsets = View::drawingOutsets();
+  if (!content_) return outsets;
+  const Rect own = bounds();
+  const Rect reach = contentArea(ViewRenderer::paintedArea(*content_, content_->bounds()));
+  outsets.top = std::max(outsets.top, own.minY() - reach.minY());
+  outsets.left = std::max(outsets.left, own.minX() - reach.minX());
+  outsets.bottom = std::max(outsets.bottom, reach.maxY() - own.maxY());
+  outsets.right = std::max(outsets.right, reach.maxX() - own.maxX());
+  return outsets;
+}
+
 void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   double time = now();
   double dim = dimLevel(time);
@@ -166,6 +220,10 @@ void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
     return;
   }
   cairo_t* cr = canvas.context();
+  canvas.save();
+  // The group and the masking cover only what the caption can paint, not the whole clip
+  // (a whole frame, or a band of rows across the screen).
+  if (content_) canvas.clipToPixelsCovering(contentArea(captionReach(*content_)));
   cairo_push_group(cr);
   ViewRenderer::drawContent(*host_, canvas);
   cairo_pattern_t* content = cairo_pop_group(cr);
@@ -188,6 +246,7 @@ void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   cairo_restore(cr);
   cairo_pattern_destroy(mask);
   cairo_pattern_destroy(content);
+  canvas.restore();
 }
 
 }  // namespace kit

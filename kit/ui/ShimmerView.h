@@ -8,7 +8,8 @@
 //
 // The content is kept in a hidden host view (it stays in the view tree for layout, names
 // and dumps) and the shimmer view draws it itself, through the moving mask. The band moves
-// at kFrameRate frames per second.
+// at kFrameRate frames per second, and asks for no frames while nothing of it shows (its
+// content faded out, or the view itself hidden, transparent or out of a window).
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ class ShimmerView : public View {
 
   void layoutSubviews() override;
   void draw(Canvas& canvas, const Rect& bounds) override;
+  /// As far as the content paints past the bounds (a caption's glyph overhangs).
+  EdgeInsets drawingOutsets() const override;
   /// Changes with the content it draws (kept hidden from the renderer), the dim level and
   /// the band's place: still during the pause between sweeps.
   std::uint64_t contentStamp() const override;
@@ -63,6 +66,13 @@ class ShimmerView : public View {
   double dimLevel(double now) const;
   /// The band's centre x now, or nothing during the pause between sweeps.
   std::optional<double> bandCenter(double now) const;
+  /// `inContent` (the content's bounds coordinates) in this view's.
+  Rect contentArea(const Rect& inContent) const;
+  /// True when the content paints anything (it is there, not hidden, not faded out).
+  bool contentShows() const;
+  /// True when the band or the dim level can change what the window shows: the content
+  /// shows and so does this view, in a window.
+  bool showsMotion() const;
 
   std::shared_ptr<View> host_;
   std::shared_ptr<View> content_;
@@ -77,7 +87,7 @@ class ShimmerView : public View {
   double stopTime_ = 0;    // when it last switched off
   double dimAtStart_ = 1;  // the dim level when it switched on, faded to shimmeringOpacity
   double dimAtStop_ = 1;   // the dim level when it switched off, faded back to 1
-  std::optional<FrameRequest> frames_;  // held while moving
+  std::optional<FrameRequest> frames_;  // held while moving; wanted while it shows
   Timer endFadeTimer_;
 };
 

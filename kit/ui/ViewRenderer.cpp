@@ -47,9 +47,8 @@ bool needsGroup(const View& view) {
 }
 
 void drawShadow(const View& view, const Surface& surface, double alpha, Canvas& canvas) {
+  if (!ViewRenderer::paintsShadow(view, surface.bounds)) return;
   const Layer& layer = view.layer();
-  // A view that clips to its bounds clips its shadow away too, as layers do.
-  if (layer.shadowOpacity() <= 0 || view.clipsToBounds() || surface.bounds.isEmpty()) return;
   Color color = layer.shadowColor();
   color.a *= layer.shadowOpacity() * alpha;
   canvas.drawShadow(surface.bounds, surface.cornerRadius, color, layer.shadowOffset(),
@@ -141,7 +140,7 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
   }
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
-  bool group = alpha < kOpaqueAlpha && needsGroup(view);
+  bool group = drawsInGroup(view, alpha);
   if (group && cache) {
     cache->drawGroup(view, canvas, alpha,
                      [&] { drawInside(view, surface, 1, paintsSelf, canvas, cache); });
@@ -154,11 +153,20 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
   }
 }
 
+bool ViewRenderer::drawsInGroup(const View& view, double alpha) {
+  return alpha < kOpaqueAlpha && needsGroup(view);
+}
+
+bool ViewRenderer::paintsShadow(const View& view, const Rect& bounds) {
+  // A view that clips to its bounds clips its shadow away too, as layers do.
+  return view.layer().shadowOpacity() > 0 && !view.clipsToBounds() && !bounds.isEmpty();
+}
+
 Rect ViewRenderer::paintedArea(const View& view, const Rect& bounds) {
   EdgeInsets outsets = view.drawingOutsets();
   Rect area = bounds.inset({-outsets.top, -outsets.left, -outsets.bottom, -outsets.right});
   const Layer& layer = view.layer();
-  if (layer.shadowOpacity() > 0 && !view.clipsToBounds() && !bounds.isEmpty()) {
+  if (paintsShadow(view, bounds)) {
     // The blurred mask reaches 3 deviations (blur / 2) past the shape, plus a pixel.
     double reach = 1.5 * layer.shadowRadius() + 1;
     Rect shadow = bounds.offset(layer.shadowOffset().width, layer.shadowOffset().height)

@@ -33,6 +33,12 @@ class ViewRenderer {
   /// Where `view` can paint, in its bounds coordinates (`bounds` are its presentation
   /// bounds): the bounds, what draw() reaches past them, and the shadow.
   static Rect paintedArea(const View& view, const Rect& bounds);
+  /// True when `view`, drawn at `alpha`, paints its inside (background, content, subviews)
+  /// into an offscreen group that is composited afterwards: until then that paint is not
+  /// in the canvas's target, where blur views read what lies below them.
+  static bool drawsInGroup(const View& view, double alpha);
+  /// True when `view` paints a shadow (onto the target, before its backdrop and group).
+  static bool paintsShadow(const View& view, const Rect& bounds);
 };
 
 }  // namespace kit

@@ -140,6 +140,27 @@ TEST(CanvasTest, UnmatchedRestoreAndEndGroupAreRefusedAndDrawingGoesOn) {
   EXPECT_EQ(kit::console::captured().size(), 3u);
 }
 
+// The clip a shimmer's group takes: whole pixels around a rectangle in points, a pixel
+// wider, so that whatever is drawn inside the rectangle keeps every pixel.
+TEST(CanvasTest, ClippingToThePixelsARectCoversKeepsAllOfItAndCutsTheRest) {
+  Canvas canvas({10, 10}, 2);
+  canvas.save();
+  canvas.translate(1, 0);
+  canvas.clipToPixelsCovering(Rect::make(0.3, 1.3, 2, 2));  // pixels 2.6-6.6 x 2.6-6.6
+  canvas.fillRect(Rect::make(-1, 0, 10, 10), Color::rgb(255, 0, 0));
+  canvas.restore();
+  auto image = canvas.snapshot();
+  EXPECT_EQ(image.pixel(1, 1), kRed);  // the covering box, 2-7, one pixel wider
+  EXPECT_EQ(image.pixel(7, 7), kRed);
+  EXPECT_EQ(image.pixel(0, 0), kClear);
+  EXPECT_EQ(image.pixel(8, 4), kClear);
+
+  Canvas empty({4, 4}, 1);
+  empty.clipToPixelsCovering(Rect::make(1, 1, 0, 0));  // nothing to keep
+  empty.fillRect(Rect::make(0, 0, 4, 4), Color::rgb(255, 0, 0));
+  EXPECT_EQ(empty.snapshot().pixel(1, 1), kClear);
+}
+
 TEST(CanvasTest, SaveRestoreUndoesTransformAndClip) {
   Canvas canvas({10, 10}, 1);
   canvas.save();

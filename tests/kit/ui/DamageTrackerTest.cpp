@@ -4,6 +4,7 @@
 // its backdrop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "kit/ui/Animation.h"
@@ -31,6 +32,12 @@ class DamageTrackerTest : public ui_test::UiFixture {
     view->setBackgroundColor(kit::Color::white(1.0));
     parent.addSubview(view);
     return view;
+  }
+
+  /// A new, empty root, and a tracker that has seen no frame (for each case of a table).
+  void startOver() {
+    root_ = kit::make<kit::View>(Rect::make(0, 0, 400, 400));
+    tracker_.forget();
   }
 
   /// True when the damage covers every pixel of `points` (a rectangle on this screen).
@@ -105,17 +112,15 @@ TEST_F(DamageTrackerTest, TransformsAndClippingAncestorsLimitTheDamage) {
   struct Case {
     const char* name;
     std::function<void(kit::View& parent)> arrange;
-    Rect damaged;     // must be covered
-    Rect untouched;   // must stay out
+    Rect damaged;    // must be covered
+    Rect untouched;  // must stay out
   };
   const Case cases[] = {
       {"scaled to half about its centre",
        [](kit::View& parent) { parent.setTransform(kit::AffineTransform::scale(0.5, 0.5)); },
        Rect::make(150, 150, 100, 100), Rect::make(100, 100, 40, 40)},
       {"moved by a translation",
-       [](kit::View& parent) {
-         parent.setTransform(kit::AffineTransform::translation(100, 0));
-       },
+       [](kit::View& parent) { parent.setTransform(kit::AffineTransform::translation(100, 0)); },
        Rect::make(200, 100, 200, 200), Rect::make(100, 100, 90, 200)},
       {"clipping a child that sticks out",
        [](kit::View& parent) {
@@ -126,8 +131,7 @@ TEST_F(DamageTrackerTest, TransformsAndClippingAncestorsLimitTheDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    root_ = kit::make<kit::View>(Rect::make(0, 0, 400, 400));
-    tracker_.forget();
+    startOver();
     auto parent = box(*root_, Rect::make(100, 100, 200, 200));
     auto child = box(*parent, Rect::make(0, 0, 200, 200));
     c.arrange(*parent);
@@ -204,6 +208,85 @@ TEST_F(DamageTrackerTest, ABlurViewKeepsItsBackdropUnlessSomethingBelowItChanged
   region = damage();
   EXPECT_EQ(blur->backdropState(), kit::View::BackdropState::redrawn);
   EXPECT_TRUE(covers(region, Rect::make(0, 200, 400, 200)));  // read again, all of it
+}
+
+// A blur view reads the target: what was drawn before it, except inside a translucent
+// ancestor's group, which reaches the target only after its subtree.
+TEST_F(DamageTrackerTest, ABlurViewRereadsOnlyWhenWhatLiesUnderItInTheTargetChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(kit::View& card, kit::View& above, kit::View& below)> change;
+    kit::View::BackdropState expected;
+  };
+  using State = kit::View::BackdropState;
+  const Case cases[] = {
+      {"the translucent card holding it fades",
+       [](kit::View& card, kit::View&, kit::View&) { card.setAlpha(0.3); }, State::unchanged},
+      {"a view drawn before it inside the card's group changes",
+       [](kit::View& card, kit::View&, kit::View&) {
+         card.subviews()[0]->setBackgroundColor(kit::Color::black());
+       },
+       State::unchanged},
+      {"the card fades while it casts a shadow on the frame",
+       [](kit::View& card, kit::View&, kit::View&) {
+         card.layer().setShadowOpacity(0.5);
+         card.setAlpha(0.3);
+       },
+       State::redrawn},
+      {"the card becomes opaque: its paint is in the frame under the blur",
+       [](kit::View& card, kit::View&, kit::View&) { card.setAlpha(1); }, State::redrawn},
+      {"a view drawn above it goes away",
+       [](kit::View&, kit::View& above, kit::View&) { above.removeFromSuperview(); },
+       State::unchanged},
+      {"a view drawn above it fades out",
+       [](kit::View&, kit::View& above, kit::View&) { above.setAlpha(0); }, State::unchanged},
+      {"a view under it goes away",
+       [](kit::View&, kit::View&, kit::View& below) { below.removeFromSuperview(); },
+       State::redrawn},
+      {"a view under it is brought above it",
+       [](kit::View&, kit::View&, kit::View& below) {
+         below.superview()->bringSubviewToFront(below);
+       },
+       State::redrawn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver();
+    auto below = box(*root_, Rect::make(0, 150, 400, 100));
+    auto card = box(*root_, Rect::make(50, 50, 300, 300));
+    card->setBackgroundColor(kit::Color::white(1.0, 0.5));
+    card->setAlpha(0.6);
+    auto inCard = box(*card, Rect::make(0, 0, 300, 150));
+    auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+    blur->setFrame(Rect::make(50, 50, 200, 200));
+    card->addSubview(blur);
+    auto above = box(*root_, Rect::make(100, 100, 100, 100));
+    damage();
+    EXPECT_TRUE(damage().isEmpty());
+    EXPECT_EQ(blur->backdropState(), State::unchanged);
+    c.change(*card, *above, *below);
+    damage();
+    EXPECT_EQ(blur->backdropState(), c.expected);
+  }
+}
+
+TEST_F(DamageTrackerTest, ABlurViewUnderAFadingLabelKeepsItsBackdropOverMoreFrames) {
+  // The window's case: a full-screen blur, and a hint over it fading out and going.
+  auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+  blur->setFrame(Rect::make(0, 0, 400, 400));
+  root_->addSubview(blur);
+  auto hint = kit::make<kit::Label>("Tap twice to end");
+  hint->setFrame(Rect::make(100, 180, 200, 40));
+  root_->addSubview(hint);
+  damage();
+  kit::animate(0.5, [&] { hint->setAlpha(0); });
+  for (int frame = 0; frame < 4; ++frame) {
+    advance(0.15);
+    auto region = damage();
+    EXPECT_EQ(blur->backdropState(), kit::View::BackdropState::unchanged) << "frame " << frame;
+    EXPECT_TRUE(touches(region, hint->frame()));
+    EXPECT_FALSE(touches(region, Rect::make(0, 0, 400, 150)));
+  }
 }
 
 TEST_F(DamageTrackerTest, DamageOverHalfTheScreenRedrawsAllOfIt) {

@@ -89,8 +89,8 @@ TEST_F(LayerCacheTest, AFadingSubtreeIsCompositedFromItsPictureWithTheSamePixels
   EXPECT_GT(window_->layerCache().reuseCount(), 20u);
 }
 
-// The card's own fade is damage under its blur disc (the tracker does not tell a group's
-// content from the frame), so the disc may read anew and the card is not kept.
+// The card casts a shadow onto the frame under its blur disc, so its fade changes what
+// the disc reads: the disc reads anew and the card is not kept.
 TEST_F(LayerCacheTest, ASubtreeWithABlurWhoseBackdropMayChangeIsNotKept) {
   kit::animate(0.5, [&] { card_->setAlpha(0.2); });
   play(30, "fading");
@@ -99,6 +99,24 @@ TEST_F(LayerCacheTest, ASubtreeWithABlurWhoseBackdropMayChangeIsNotKept) {
   kit::animate(0.5, [&] { card_->setAlpha(0.8); });
   play(30, "fading without the blur");
   EXPECT_TRUE(window_->layerCache().holdsPicture(*card_));
+}
+
+// Without a shadow, the card's fade lies in its group, not under its disc: the disc keeps
+// its picture and the card is kept, until something under the disc changes.
+TEST_F(LayerCacheTest, AFadingSubtreeWithABlurIsKeptWhileNothingUnderItChanges) {
+  card_->layer().setShadowOpacity(0);
+  card_->setFrame(Rect::make(10, 40, 355, 560));  // over most of the screen: whole frames
+  play(2, "first frames");
+  kit::animate(0.5, [&] { card_->setAlpha(0.2); });
+  play(15, "fading");
+  EXPECT_TRUE(window_->layerCache().holdsPicture(*card_));
+  const auto reuses = window_->layerCache().reuseCount();
+  play(5, "fading on");
+  EXPECT_GE(window_->layerCache().reuseCount(), reuses + 5);
+  window_->rootView().subviews()[0]->subviews()[3]->setBackgroundColor(Color::systemGreen());
+  play(1, "a stripe under the disc changed");
+  EXPECT_FALSE(window_->layerCache().holdsPicture(*card_));
+  play(12, "fading to the end");
 }
 
 TEST_F(LayerCacheTest, AContentChangeMidFadeIsDrawnAndKeptAnew) {

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "kit/foundation/Date.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ShimmerView.h"
 #include "kit/ui/StatusBar.h"
 #include "tests/kit/ui/WindowFixture.h"
 
@@ -209,6 +212,63 @@ TEST_F(WindowTest, TheClockTickingOverAMinuteAsksForAFrame) {
   kit::date::setOverride(1'700'000'000.0 + 60);
   EXPECT_TRUE(renderIfNeeded());
   kit::date::setOverride(std::nullopt);
+}
+
+// A shimmer asks for frames only while they can show something: once its caption has
+// faded out (a slide answered), or the panel holding it is hidden, the window sleeps, and a
+// frame drawn for something else does not redraw the shimmer's area.
+TEST_F(WindowTest, AShimmerThatShowsNothingAsksForNoFramesAndDamagesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(kit::ShimmerView& shimmer, kit::View& caption)> hide;
+    std::function<void(kit::ShimmerView& shimmer, kit::View& caption)> show;
+  };
+  const Case cases[] = {
+      {"its caption faded out", [](auto&, auto& caption) { caption.setAlpha(0); },
+       [](auto&, auto& caption) { caption.setAlpha(1); }},
+      {"its caption hidden", [](auto&, auto& caption) { caption.setHidden(true); },
+       [](auto&, auto& caption) { caption.setHidden(false); }},
+      {"the shimmer hidden", [](auto& shimmer, auto&) { shimmer.setHidden(true); },
+       [](auto& shimmer, auto&) { shimmer.setHidden(false); }},
+      {"its panel faded out", [](auto& shimmer, auto&) { shimmer.superview()->setAlpha(0); },
+       [](auto& shimmer, auto&) { shimmer.superview()->setAlpha(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto shimmer = kit::make<kit::ShimmerView>(Rect::make(0, 0, 200, 40));
+    auto caption = kit::make<kit::Label>("slide to answer");
+    shimmer->setContentView(caption);
+    shimmer->setShimmering(true);
+    card_->addSubview(shimmer);
+    renderIfNeeded();
+    advance(0.1);
+    EXPECT_TRUE(renderIfNeeded()) << "the band moves";
+    EXPECT_EQ(kit::animationFrameRate(), kit::ShimmerView::kFrameRate);
+
+    c.hide(*shimmer, *caption);
+    EXPECT_TRUE(renderIfNeeded());
+    advance(0.1);
+    EXPECT_FALSE(window_->needsDisplay()) << "no frame for a band no one sees";
+    EXPECT_EQ(kit::animationFrameRate(), 0);
+    auto other = kit::make<kit::View>(Rect::make(10, 400, 50, 50));
+    other->setBackgroundColor(kit::Color::systemRed());
+    content_->addSubview(other);
+    EXPECT_TRUE(renderIfNeeded());
+    // The shimmer on the card, at two pixels a point.
+    const kit::PixelRect shimmerPixels = kit::PixelRect::covering(Rect::make(50, 100, 200, 40), 2);
+    for (const kit::PixelRect& drawn : window_->lastDamage()) {
+      EXPECT_FALSE(drawn.intersects(shimmerPixels));
+    }
+
+    c.show(*shimmer, *caption);
+    EXPECT_TRUE(renderIfNeeded());
+    advance(0.1);
+    EXPECT_TRUE(window_->needsDisplay()) << "the band shows again";
+    shimmer->removeFromSuperview();
+    other->removeFromSuperview();
+    EXPECT_TRUE(renderIfNeeded());
+    EXPECT_FALSE(renderIfNeeded()) << "out of the window, it asks for nothing";
+  }
 }
 
 // --- the drawn status bar and home indicator
