@@ -10,6 +10,9 @@
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
+// Viber and Zoom
+#include "storyboard/QBCallViberAudioVCScene.h"
+#include "storyboard/QBCallViberVideoVCScene.h"
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
@@ -17,6 +20,9 @@ void registerMainStoryboard() {
   QBCallFaceTimeVideoVCScene::registerIn(main);
   QBCallWhatsAppAudioVCScene::registerIn(main);
   QBCallWhatsAppVideoVCScene::registerIn(main);
+  // Viber and Zoom
+  QBCallViberAudioVCScene::registerIn(main);
+  QBCallViberVideoVCScene::registerIn(main);
   QBHomeVCScene::registerIn(main);
   QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);

@@ -41,6 +41,9 @@ const std::vector<std::pair<std::string, QBTheme>> kScenes = {
     {"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
     {"QBCallFaceTimeVideoVC", QBTheme::faceTime},
     {"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo},
+    // Viber and Zoom
+    {"QBCallViberAudioVC", QBTheme::viberAudio},
+    {"QBCallViberVideoVC", QBTheme::viberVideo},
 };
 
 struct Options {

@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(VideoScreens, VideoCallEndTest,
                                          Case{"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo,
                                               QBVideoEndBehavior::endCall, QBCallState::cancelled},
                                          Case{"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo,
+                                              QBVideoEndBehavior::playAgain, QBCallState::answer},
+                                         // Viber and Zoom
+                                         Case{"QBCallViberVideoVC", QBTheme::viberVideo,
+                                              QBVideoEndBehavior::endCall, QBCallState::cancelled},
+                                         Case{"QBCallViberVideoVC", QBTheme::viberVideo,
                                               QBVideoEndBehavior::playAgain, QBCallState::answer}));
 
 }  // namespace
