@@ -13,6 +13,8 @@
 // Viber and Zoom
 #include "storyboard/QBCallViberAudioVCScene.h"
 #include "storyboard/QBCallViberVideoVCScene.h"
+#include "storyboard/QBCallZoomAudioVCScene.h"
+#include "storyboard/QBCallZoomVideoVCScene.h"
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
@@ -23,6 +25,8 @@ void registerMainStoryboard() {
   // Viber and Zoom
   QBCallViberAudioVCScene::registerIn(main);
   QBCallViberVideoVCScene::registerIn(main);
+  QBCallZoomAudioVCScene::registerIn(main);
+  QBCallZoomVideoVCScene::registerIn(main);
   QBHomeVCScene::registerIn(main);
   QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);

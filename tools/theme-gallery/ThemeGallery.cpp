@@ -44,6 +44,8 @@ const std::vector<std::pair<std::string, QBTheme>> kScenes = {
     // Viber and Zoom
     {"QBCallViberAudioVC", QBTheme::viberAudio},
     {"QBCallViberVideoVC", QBTheme::viberVideo},
+    {"QBCallZoomAudioVC", QBTheme::zoomAudio},
+    {"QBCallZoomVideoVC", QBTheme::zoomVideo},
 };
 
 struct Options {

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(VideoScreens, VideoCallEndTest,
                                          Case{"QBCallViberVideoVC", QBTheme::viberVideo,
                                               QBVideoEndBehavior::endCall, QBCallState::cancelled},
                                          Case{"QBCallViberVideoVC", QBTheme::viberVideo,
+                                              QBVideoEndBehavior::playAgain, QBCallState::answer},
+                                         Case{"QBCallZoomVideoVC", QBTheme::zoomVideo,
+                                              QBVideoEndBehavior::endCall, QBCallState::cancelled},
+                                         Case{"QBCallZoomVideoVC", QBTheme::zoomVideo,
                                               QBVideoEndBehavior::playAgain, QBCallState::answer}));
 
 }  // namespace
