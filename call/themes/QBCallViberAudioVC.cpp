@@ -5,6 +5,7 @@
 #include "call/OutletViews.h"
 #include "call/PadButtonStyle.h"
 #include "call/QBViewPad.h"
+#include "call/ServiceLabels.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Strings.h"
 #include "kit/ui/Animation.h"
@@ -12,7 +13,6 @@
 #include "kit/ui/VisualEffectView.h"
 #include "model/QBBehavior.h"
 #include "model/QBContact.h"
-#include "model/QBTheme.h"
 
 namespace {
 
@@ -41,12 +41,6 @@ const std::pair<PadButtonMember, const char*> kPadLabels[] = {
     {&QBViewPad::mute, "t_p_sound"},        {&QBViewPad::keypad, "t_p_view_chat"},
     {&QBViewPad::speaker, "t_p_speaker"},   {&QBViewPad::faceTime, "t_p_videocall"},
     {&QBViewPad::contacts, "t_p_transfer"}, {&QBViewPad::call, "t_p_add_to_call"}};
-
-/// The label keeps its point size and turns light, without a shadow.
-void makeLight(kit::Label& label) {
-  label.setFont(kit::Font::system(label.font().size, kit::FontWeight::light));
-  label.setShadowOffset({0, 0});
-}
 
 }  // namespace
 
@@ -135,8 +129,7 @@ void QBCallViberAudioVC::applyWaiting() {
 }
 
 void QBCallViberAudioVC::applyCalling() {
-  const std::string kind = kit::L(QBTheme::current().isVideo() ? "t_video" : "t_audio");
-  setText(labelStatus, kind + " Viber...");
+  setText(labelStatus, serviceCallingStatus("Viber"));
   overlay().setAlpha(1);
 }
 

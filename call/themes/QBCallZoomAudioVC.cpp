@@ -3,12 +3,12 @@
 #include "call/OutletViews.h"
 #include "call/PadButtonStyle.h"
 #include "call/QBViewPad.h"
+#include "call/ServiceLabels.h"
 #include "kit/foundation/Strings.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/VisualEffectView.h"
 #include "model/QBContact.h"
-#include "model/QBTheme.h"
 
 namespace {
 
@@ -25,12 +25,6 @@ constexpr double kSlideOut = 100;
 constexpr double kBackgroundDissolve = 0.2;
 constexpr double kAppear = 0.1;
 constexpr double kHangUpSize = 68;
-
-/// The label keeps its point size and turns light, without a shadow.
-void makeLight(kit::Label& label) {
-  label.setFont(kit::Font::system(label.font().size, kit::FontWeight::light));
-  label.setShadowOffset({0, 0});
-}
 
 }  // namespace
 
@@ -91,8 +85,7 @@ void QBCallZoomAudioVC::applyWaiting() {
 }
 
 void QBCallZoomAudioVC::applyCalling() {
-  const std::string kind = kit::L(QBTheme::current().isVideo() ? "t_video" : "t_audio");
-  setText(labelStatus, kind + " Zoom...");
+  setText(labelStatus, serviceCallingStatus("Zoom"));
   overlay().setAlpha(1);
 }
 
