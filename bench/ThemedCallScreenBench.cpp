@@ -7,6 +7,7 @@
 // The goal is at most 6 ms of CPU a frame.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "call/QBVideoPlayer.h"
 #include "call/themes/QBCallFaceTimeVideoVC.h"
 #include "call/themes/QBCallWhatsAppVideoVC.h"
+// Viber and Zoom
+#include "call/themes/QBCallViberVideoVC.h"
+#include "call/themes/QBCallZoomVideoVC.h"
 #include "model/QBTheme.h"
 
 namespace {
@@ -27,7 +31,13 @@ struct Scene {
 };
 const Scene kScenes[] = {{"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
                          {"QBCallFaceTimeVideoVC", QBTheme::faceTime},
-                         {"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo}};
+                         {"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo},
+                         // Viber and Zoom
+                         {"QBCallViberAudioVC", QBTheme::viberAudio},
+                         {"QBCallViberVideoVC", QBTheme::viberVideo},
+                         {"QBCallZoomAudioVC", QBTheme::zoomAudio},
+                         {"QBCallZoomVideoVC", QBTheme::zoomVideo}};
+constexpr int kLastScene = static_cast<int>(std::size(kScenes)) - 1;
 
 QBCallVC& ringScene(const Scene& scene) {
   QBTheme::setCurrent(scene.style);
@@ -44,6 +54,10 @@ FLCameraView* cameraTile(QBCallVC& screen) {
   if (auto* whatsApp = dynamic_cast<QBCallWhatsAppVideoVC*>(&screen)) {
     return whatsApp->viewCamera.lock().get();
   }
+  // Viber and Zoom
+  if (auto* viber = dynamic_cast<QBCallViberVideoVC*>(&screen))
+    return viber->viewCamera.lock().get();
+  if (auto* zoom = dynamic_cast<QBCallZoomVideoVC*>(&screen)) return zoom->viewCamera.lock().get();
   return nullptr;
 }
 
@@ -54,7 +68,7 @@ void BM_ThemedRingingFrame(benchmark::State& state) {
   state.SetLabel(kScenes[state.range(0)].identifier);
 }
 BENCHMARK(BM_ThemedRingingFrame)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, kLastScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -98,7 +112,7 @@ void BM_ThemedAnsweredFrame(benchmark::State& state) {
   state.SetLabel(kScenes[state.range(0)].identifier);
 }
 BENCHMARK(BM_ThemedAnsweredFrame)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, kLastScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

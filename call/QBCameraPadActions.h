@@ -16,3 +16,7 @@ void installCameraPadActions(QBViewPad& pad, std::weak_ptr<const void> screen,
 /// Sets only `pad`'s onCamera (the tile shown or hidden), for a screen without a switch.
 void installCameraOnOffAction(QBViewPad& pad, std::weak_ptr<const void> screen,
                               kit::Outlet<FLCameraView> camera);
+
+/// Sets only `pad`'s onCameraSwitch, for a screen whose camera button has no on/off.
+void installCameraSwitchAction(QBViewPad& pad, std::weak_ptr<const void> screen,
+                               kit::Outlet<FLCameraView> camera);

@@ -10,6 +10,11 @@
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
+// Viber and Zoom
+#include "storyboard/QBCallViberAudioVCScene.h"
+#include "storyboard/QBCallViberVideoVCScene.h"
+#include "storyboard/QBCallZoomAudioVCScene.h"
+#include "storyboard/QBCallZoomVideoVCScene.h"
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
@@ -17,6 +22,11 @@ void registerMainStoryboard() {
   QBCallFaceTimeVideoVCScene::registerIn(main);
   QBCallWhatsAppAudioVCScene::registerIn(main);
   QBCallWhatsAppVideoVCScene::registerIn(main);
+  // Viber and Zoom
+  QBCallViberAudioVCScene::registerIn(main);
+  QBCallViberVideoVCScene::registerIn(main);
+  QBCallZoomAudioVCScene::registerIn(main);
+  QBCallZoomVideoVCScene::registerIn(main);
   QBHomeVCScene::registerIn(main);
   QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);

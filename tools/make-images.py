@@ -291,12 +291,42 @@ def im_avatar_whatsapp():
     return s, s, svg(s, s, body, defs)
 
 
+# Viber and Zoom
+
+
+def im_viber_bg():
+    """Viber's answered-call background: a deep purple gradient with soft light blobs."""
+    w, h = 390, 844
+    defs = (
+        linear("purple", [(0, "#7360F2", 1), (0.55, "#5842C0", 1), (1, "#3E2A8C", 1)], x1=0.2, y1=0, x2=0.8, y2=1)
+        + glow("blobTop", "#B9A8FF", 0.45)
+        + glow("blobLow", "#2A1C6E", 0.6)
+    )
+    body = (
+        rect(0, 0, w, h, "url(#purple)")
+        + f'<ellipse cx="300" cy="170" rx="260" ry="220" fill="url(#blobTop)"/>'
+        + f'<ellipse cx="80" cy="700" rx="300" ry="260" fill="url(#blobLow)"/>'
+    )
+    return w, h, svg(w, h, body, defs)
+
+
+def im_avatar_zoom():
+    """The meeting view's picture of a caller without a photo: a pale person on a grey tile."""
+    s = 160
+    defs = '<clipPath id="tile">' + rect(0, 0, s, s, "#000", rx=28) + "</clipPath>"
+    body = rect(0, 0, s, s, "#4A4D52", rx=28) + f'<g clip-path="url(#tile)">{person(80, 90, 150, "#C9CCD1")}</g>'
+    return s, s, svg(s, s, body, defs)
+
+
 def all_pictures():
     pictures = {
         "ic_contact": ic_contact,
         "im_wallpaper_call": im_wallpaper_call,
         "im_bg_whatsapp": im_bg_whatsapp,
         "im_avatar_whatsapp": im_avatar_whatsapp,
+        # Viber and Zoom
+        "im_viber_bg": im_viber_bg,
+        "im_avatar_zoom": im_avatar_zoom,
     }
     for name, (size, shades) in HANG_WALLPAPERS.items():
         pictures[name] = lambda size=size, shades=shades: hang_wallpaper(size, shades)

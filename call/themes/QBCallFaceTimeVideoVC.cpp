@@ -7,11 +7,11 @@
 #include "call/QBVideoPlayer.h"
 #include "call/QBViewPad.h"
 #include "call/SafeArea.h"
+#include "call/ServiceLabels.h"
 #include "kit/foundation/Strings.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Screen.h"
 #include "model/QBContact.h"
-#include "model/QBTheme.h"
 
 namespace {
 
@@ -101,10 +101,8 @@ void QBCallFaceTimeVideoVC::updateState() {
   switch (state()) {
     case QBCallState::waiting:
       return applyWaiting();
-    case QBCallState::calling: {
-      const std::string kind = kit::L(QBTheme::current().isVideo() ? "t_video" : "t_audio");
-      return setText(labelStatus, kind + " FaceTime...");
-    }
+    case QBCallState::calling:
+      return setText(labelStatus, serviceCallingStatus("FaceTime"));
     case QBCallState::connecting:
       return applyConnecting();
     case QBCallState::answer:

@@ -3,12 +3,12 @@
 #include "call/OutletViews.h"
 #include "call/PadButtonStyle.h"
 #include "call/QBViewPad.h"
+#include "call/ServiceLabels.h"
 #include "call/TextCase.h"
 #include "kit/foundation/Strings.h"
 #include "kit/ui/Animation.h"
 #include "model/QBBehavior.h"
 #include "model/QBContact.h"
-#include "model/QBTheme.h"
 
 namespace {
 
@@ -26,12 +26,6 @@ constexpr double kHangUpSize = 56;
 constexpr double kHangUpImageInset = 16;
 constexpr double kAvatarConnectingAlpha = 0.5;
 constexpr double kEndedAlpha = 0.5;
-
-/// The label keeps its point size and turns light, without a shadow.
-void makeLight(kit::Label& label) {
-  label.setFont(kit::Font::system(label.font().size, kit::FontWeight::light));
-  label.setShadowOffset({0, 0});
-}
 
 }  // namespace
 
@@ -98,8 +92,7 @@ void QBCallWhatsAppAudioVC::applyWaiting() {
 }
 
 void QBCallWhatsAppAudioVC::applyCalling() {
-  const std::string kind = kit::L(QBTheme::current().isVideo() ? "t_video" : "t_audio");
-  setText(labelStatus, kind + " WhatsApp...");
+  setText(labelStatus, serviceCallingStatus("WhatsApp"));
   overlay().setAlpha(1);
 }
 

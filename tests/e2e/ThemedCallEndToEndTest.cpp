@@ -1,4 +1,4 @@
-// The FaceTime and WhatsApp calls as a user makes them, through the real program and a
+// The themed calls as a user makes them, through the real program and a
 // committed script per style: the style selected, scheduled from the home screen, ringing
 // on the style's own screen, answered with the answer button, three seconds of call, hung
 // up with the screen's end button. The tree dumps show the outlets in the states of each
@@ -83,6 +83,50 @@ void checkWhatsApp(const std::function<nlohmann::json(const std::string&)>& tree
   EXPECT_EQ(findView(ended, "viewEncryption")->value("alpha", 0.0), 0.5);
 }
 
+// Viber and Zoom
+
+/// The call-end behaviour the preferences leave as it is: the hang-up wallpaper.
+void checkEndsOnTheWallpaper(const std::function<nlohmann::json(const std::string&)>& tree) {
+  const auto after = tree("out/after-end.json");
+  const auto* background = findView(after, "background");
+  ASSERT_TRUE(background);
+  EXPECT_EQ(background->value("image", ""), "im_wallpapaer_hang_x");
+  EXPECT_FALSE(visible(findView(after, "labelCaller")));
+}
+
+void checkViber(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
+  EXPECT_FALSE(visible(findView(tree("out/ringing.json"), "viewViber")));
+  const auto connecting = tree("out/connecting.json");
+  EXPECT_EQ(text(connecting, "labelStatus"), "Connecting...");
+  EXPECT_EQ(text(connecting, "labelConectionQualityValue"), "Poor");
+  EXPECT_EQ(findView(connecting, "background")->value("image", ""), "im_viber_bg");
+  const auto answered = tree("out/answered.json");
+  EXPECT_TRUE(visible(findView(answered, "viewViber")));
+  EXPECT_EQ(text(answered, "labelConectionQualityValue"), "Excellent");
+  EXPECT_EQ(visible(findView(answered, "viewVideo")), video);
+  EXPECT_EQ(visible(findView(answered, "viewNavBar")), video);
+  const auto* hangUp = e2e::findVisibleView(answered, "buttonCancel");
+  ASSERT_TRUE(hangUp);
+  EXPECT_EQ((*hangUp)["frame"]["width"], video ? 56 : 68);
+  EXPECT_FALSE(visible(findView(tree("out/ended.json"), "viewViber")));
+  checkEndsOnTheWallpaper(tree);
+}
+
+void checkZoom(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
+  EXPECT_LT(y(tree("out/ringing.json"), "viewNavbar"), 0) << "the bar waits above";
+  const auto answered = tree("out/answered.json");
+  EXPECT_EQ(y(answered, "viewNavbar"), 47) << "slid in under the status bar";
+  EXPECT_TRUE(visible(findView(answered, "buttonCancelAlt")));
+  EXPECT_FALSE(visible(findView(answered, "labelCaller")));
+  EXPECT_EQ(visible(findView(answered, "imageViewAvatar")), !video);
+  EXPECT_EQ(visible(findView(answered, "viewVideo")), video);
+  EXPECT_EQ(visible(findView(answered, "viewCamera")), video);
+  const auto ended = tree("out/ended.json");
+  EXPECT_FALSE(visible(findView(ended, "viewNavbar")));
+  EXPECT_TRUE(visible(findView(ended, "labelCaller")));
+  checkEndsOnTheWallpaper(tree);
+}
+
 /// "FaceTimeVideo" for QBCallFaceTimeVideoVC.
 std::string styleName(const testing::TestParamInfo<Style>& param) {
   const std::string controller = param.param.controller;
@@ -132,8 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                           "Audio WhatsApp...",
                           [](const auto& tree) { checkWhatsApp(tree, false); }},
                     Style{"whatsapp-video-call.quibo", 7, "QBCallWhatsAppVideoVC",
-                          "Video WhatsApp...",
-                          [](const auto& tree) { checkWhatsApp(tree, true); }}),
+                          "Video WhatsApp...", [](const auto& tree) { checkWhatsApp(tree, true); }},
+                    // Viber and Zoom
+                    Style{"viber-audio-call.quibo", 2, "QBCallViberAudioVC", "Audio Viber...",
+                          [](const auto& tree) { checkViber(tree, false); }},
+                    Style{"viber-video-call.quibo", 3, "QBCallViberVideoVC", "Video Viber...",
+                          [](const auto& tree) { checkViber(tree, true); }},
+                    Style{"zoom-audio-call.quibo", 10, "QBCallZoomAudioVC", "Audio Zoom...",
+                          [](const auto& tree) { checkZoom(tree, false); }},
+                    Style{"zoom-video-call.quibo", 11, "QBCallZoomVideoVC", "Video Zoom...",
+                          [](const auto& tree) { checkZoom(tree, true); }}),
     styleName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // headless and in virtual time, for review by eye.
 //
 //   quibo-theme-gallery --out DIR [--screen 390x844] [--scene QBCallWhatsAppAudioVC]
+//   quibo-theme-gallery --out DIR [--screen 390x844] --contact-sheet
 //
 // Writes DIR/<screen>/<scene>/<photo|no-photo>-01-waiting.png ... -05-ended.png for
 // each themed scene (or the one named): waiting, ringing, connecting, three seconds into
@@ -9,6 +10,11 @@
 // none. Video screens show the built-in video message and the built-in test camera. The
 // data folder is a fresh temporary one, so the user's own caller and pictures are never
 // read or changed.
+//
+// With --contact-sheet it writes DIR/<screen>/contact-sheet.png instead: every style whose
+// scene the storyboard has, in the order of the style catalogue, side by side (one column
+// each), ringing, three seconds into the call and just after the hang-up (one row each),
+// without a caller photo; the shots it is made of stay in DIR/<screen>/contact/.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,6 +28,8 @@
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/Preferences.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
 #include "kit/media/CameraSources.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
@@ -41,12 +49,18 @@ const std::vector<std::pair<std::string, QBTheme>> kScenes = {
     {"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
     {"QBCallFaceTimeVideoVC", QBTheme::faceTime},
     {"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo},
+    // Viber and Zoom
+    {"QBCallViberAudioVC", QBTheme::viberAudio},
+    {"QBCallViberVideoVC", QBTheme::viberVideo},
+    {"QBCallZoomAudioVC", QBTheme::zoomAudio},
+    {"QBCallZoomVideoVC", QBTheme::zoomVideo},
 };
 
 struct Options {
   fs::path out;
   std::string screen = "390x844";
   std::string scene;  // all when empty
+  bool contactSheet = false;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -59,6 +73,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.screen = argv[++i];
     } else if (arg == "--scene" && i + 1 < argc) {
       options.scene = argv[++i];
+    } else if (arg == "--contact-sheet") {
+      options.contactSheet = true;
     } else {
       return std::nullopt;
     }
@@ -75,6 +91,7 @@ class Gallery {
   void setUp() { kit::setRootViewController(backend_.window(), start_); }
 
   int run() {
+    if (options_.contactSheet) return renderContactSheet();
     int failures = 0;
     for (const auto& [scene, style] : kScenes) {
       if (!options_.scene.empty() && options_.scene != scene) continue;
@@ -85,6 +102,72 @@ class Gallery {
   }
 
  private:
+  /// The states a contact sheet shows, one row each.
+  std::vector<std::pair<std::string, std::function<void()>>> sheetStates() {
+    return {{"ringing", [&] { backend_.advance(2.0); }},
+            {"answered",
+             [&] {
+               ringAndAnswer();
+               backend_.advance(0.2 + 3.0);
+             }},
+            {"ended", [&] {
+               ringAndAnswer();
+               backend_.advance(3.2);
+               screen_->onButtonCancel();
+               backend_.advance(0.3);
+             }}};
+  }
+
+  int renderContactSheet() {
+    const fs::path folder = options_.out / options_.screen / "contact";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::vector<std::vector<fs::path>> columns;  // per style, per state
+    for (const QBTheme style : QBTheme::allCases()) {
+      const std::string scene = style.storyboardId();
+      if (!kit::Storyboard::named("Main").hasScene(scene)) continue;
+      QBTheme::setCurrent(style);
+      auto& column = columns.emplace_back();
+      for (const auto& [state, stage] : sheetStates()) {
+        show(scene, false);
+        stage();
+        column.push_back(folder / (scene + "-" + state + ".png"));
+        const bool written = gallery::writeShot(backend_, column.back());
+        close();
+        if (!written) return 1;
+      }
+    }
+    return composeSheet(columns, options_.out / options_.screen / "contact-sheet.png");
+  }
+
+  /// Puts the shots side by side at a third of their pixel size, a gap between them.
+  static int composeSheet(const std::vector<std::vector<fs::path>>& columns, const fs::path& file) {
+    constexpr double kShrink = 1.0 / 3.0;
+    constexpr double kGap = 12;
+    const auto cell = kit::Screen::main().bounds().size;  // a 3x shot at a third
+    const double rows = columns.empty() ? 0.0 : static_cast<double>(columns.front().size());
+    const double count = static_cast<double>(columns.size());
+    const kit::Size sheet{count * (cell.width + kGap) + kGap, rows * (cell.height + kGap) + kGap};
+    kit::Canvas canvas(sheet, 1);
+    canvas.fillRect(kit::Rect::make(0, 0, sheet.width, sheet.height), kit::Color::white(0.92));
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      for (std::size_t y = 0; y < columns[x].size(); ++y) {
+        const auto shot = kit::Image::fromFile(columns[x][y], 1 / kShrink);
+        if (!shot) return 1;
+        canvas.drawImage(
+            *shot, kit::Rect::make(kGap + static_cast<double>(x) * (cell.width + kGap),
+                                   kGap + static_cast<double>(y) * (cell.height + kGap), cell.width,
+                                   cell.height));
+      }
+    }
+    if (auto failure = canvas.snapshot().writePng(file)) {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), failure->c_str());
+      return 1;
+    }
+    std::printf("%s\n", file.c_str());
+    return 0;
+  }
+
   int renderScene(const std::string& scene, bool photo) {
     const fs::path folder = options_.out / options_.screen / scene;
     std::error_code error;
@@ -161,7 +244,8 @@ int main(int argc, char** argv) {
   auto options = parse(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: quibo-theme-gallery --out DIR [--screen 390x844] [--scene NAME]\n");
+                 "usage: quibo-theme-gallery --out DIR [--screen 390x844] [--scene NAME | "
+                 "--contact-sheet]\n");
     return 2;
   }
   gallery::Environment environment("quibo-theme-gallery", options->screen);

@@ -49,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(VideoScreens, VideoCallEndTest,
                                          Case{"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo,
                                               QBVideoEndBehavior::endCall, QBCallState::cancelled},
                                          Case{"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo,
+                                              QBVideoEndBehavior::playAgain, QBCallState::answer},
+                                         // Viber and Zoom
+                                         Case{"QBCallViberVideoVC", QBTheme::viberVideo,
+                                              QBVideoEndBehavior::endCall, QBCallState::cancelled},
+                                         Case{"QBCallViberVideoVC", QBTheme::viberVideo,
+                                              QBVideoEndBehavior::playAgain, QBCallState::answer},
+                                         Case{"QBCallZoomVideoVC", QBTheme::zoomVideo,
+                                              QBVideoEndBehavior::endCall, QBCallState::cancelled},
+                                         Case{"QBCallZoomVideoVC", QBTheme::zoomVideo,
                                               QBVideoEndBehavior::playAgain, QBCallState::answer}));
 
 }  // namespace

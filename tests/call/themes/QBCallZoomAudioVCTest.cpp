@@ -1,0 +1,121 @@
+// The Zoom audio call: the bar and toolbar waiting outside their places, the ringing
+// status line, the meeting view that replaces the ringing screen within a tenth of a
+// second, the leave button that ends the call, and the ringing screen coming back at
+// the end.
+#include <gtest/gtest.h>
+
+#include "call/QBViewPad.h"
+#include "call/themes/QBCallZoomAudioVC.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/VisualEffectView.h"
+#include "tests/call/themes/ThemedCallFixture.h"
+
+namespace {
+
+class QBCallZoomAudioVCTest : public ThemedCallTest {
+ protected:
+  QBCallZoomAudioVC& show() {
+    return showScene<QBCallZoomAudioVC>("QBCallZoomAudioVC", QBTheme::zoomAudio);
+  }
+  QBCallZoomAudioVC& connecting() {
+    auto& screen = show();
+    advance(1);
+    tap(*screen.buttonAnswer.lock());
+    return screen;
+  }
+};
+
+TEST_F(QBCallZoomAudioVCTest, WaitsWithTheBarAboveAndTheToolbarBelowTheirPlaces) {
+  auto& screen = show();
+  EXPECT_EQ(screen.view().backgroundColor(), kit::Color::black());
+  EXPECT_EQ(named("viewNavbar").transform(), kit::AffineTransform::translation(0, -100));
+  EXPECT_EQ(named("viewPad").transform(), kit::AffineTransform::translation(0, 100));
+  EXPECT_EQ(named("imageViewAvatar").alpha(), 0);
+  EXPECT_EQ(screen.constraintLabelStatusLeft.lock()->constant(),
+            screen.imageViewService.lock()->bounds().width() + 6);
+  EXPECT_EQ(screen.labelStatus.lock()->textColor(), kit::Color::lightGray());
+
+  auto& leave = *screen.buttonCancelAlt.lock();
+  EXPECT_EQ(leave.title(kit::ControlState::normal), "Leave");
+  EXPECT_DOUBLE_EQ(leave.layer().cornerRadius(), 0.2 * leave.bounds().height());
+  EXPECT_EQ(leave.imageView().contentMode(), kit::ContentMode::aspectFit);
+
+  auto& pad = named<QBViewPad>("viewPad");
+  for (const auto& outlet : {pad.speaker, pad.faceTime, pad.mute, pad.contacts, pad.call}) {
+    auto padButton = outlet.lock();
+    ASSERT_TRUE(padButton);
+    EXPECT_EQ(padButton->button.lock()->imageEdgeInsets(), kit::EdgeInsets::all(10))
+        << padButton->name();
+    EXPECT_EQ(padButton->visualEffectView.lock()->alpha(), 0) << "flat, no disc";
+  }
+}
+
+TEST_F(QBCallZoomAudioVCTest, RingsWithTheServiceLineOverTheBlurredWallpaper) {
+  struct Case {
+    const char* scene;
+    QBTheme style;
+    const char* status;
+  };
+  for (const Case& c : {Case{"QBCallZoomAudioVC", QBTheme::zoomAudio, "Audio Zoom..."},
+                        Case{"QBCallZoomVideoVC", QBTheme::zoomVideo, "Video Zoom..."}}) {
+    auto& screen = showScene<QBCallZoomAudioVC>(c.scene, c.style);
+    advance(1);
+    ASSERT_EQ(screen.state(), QBCallState::calling) << c.scene;
+    EXPECT_EQ(screen.labelStatus.lock()->text(), c.status);
+    EXPECT_EQ(screen.overlay().alpha(), 1) << c.scene;
+  }
+}
+
+TEST_F(QBCallZoomAudioVCTest, ConnectingSlidesTheMeetingViewInWithinATenthOfASecond) {
+  auto& screen = connecting();
+  ASSERT_EQ(screen.state(), QBCallState::connecting);
+  EXPECT_EQ(screen.labelStatus.lock()->text(), "Connecting...");
+  EXPECT_EQ(screen.labelStatus.lock()->textColor(), kit::Color::whiteColor());
+  EXPECT_EQ(screen.constraintLabelStatusLeft.lock()->constant(), 0);
+  EXPECT_EQ(screen.labelCaller.lock()->font().weight, kit::FontWeight::light);
+  EXPECT_EQ(screen.constraintButtonCancelSize.lock()->constant(), 68);
+  advance(0.05);
+  EXPECT_NE(named("viewNavbar").presentationTransform(), kit::AffineTransform::identity())
+      << "on its way in";
+  advance(0.05);
+  EXPECT_EQ(named("viewNavbar").presentationTransform(), kit::AffineTransform::identity());
+  EXPECT_EQ(named("viewPad").presentationTransform(), kit::AffineTransform::identity());
+  for (const auto* name : {"overlay", "background", "buttonCancel", "labelCaller", "labelStatus"}) {
+    EXPECT_EQ(named(name).presentationAlpha(), 0) << name;
+  }
+  EXPECT_EQ(named("imageViewAvatar").presentationAlpha(), 1);
+}
+
+TEST_F(QBCallZoomAudioVCTest, TheAvatarIsZoomsWithoutAPhotoAndTheCallersWithOne) {
+  auto& screen = connecting();
+  advance(0.2);
+  EXPECT_EQ(shownResource(*screen.imageViewAvatar.lock()), "im_avatar_zoom");
+
+  giveCallerPhoto();
+  auto& withPhoto = connecting();
+  advance(0.2);
+  auto& avatar = *withPhoto.imageViewAvatar.lock();
+  ASSERT_TRUE(avatar.image());
+  EXPECT_EQ(avatar.image()->resourceName(), "") << "the photo file, not a resource";
+}
+
+TEST_F(QBCallZoomAudioVCTest, TheLeaveButtonEndsTheCallAndTheRingingScreenReturns) {
+  auto& screen = connecting();
+  advance(0.2);
+  ASSERT_EQ(screen.state(), QBCallState::answer);
+  advance(0.1);
+  EXPECT_EQ(named("buttonCancel").presentationAlpha(), 0) << "only the leave button ends it";
+  advance(2);
+  tap(*screen.buttonCancelAlt.lock());
+  ASSERT_EQ(screen.state(), QBCallState::cancelled);
+  advance(0.1);
+  EXPECT_EQ(screen.labelStatus.lock()->text(), "Call Ended");
+  for (const auto* name : {"overlay", "background", "labelCaller", "labelStatus"}) {
+    EXPECT_EQ(named(name).presentationAlpha(), 1) << name;
+  }
+  for (const auto* name : {"viewNavbar", "viewPad", "imageViewAvatar", "buttonCancel"}) {
+    EXPECT_EQ(named(name).presentationAlpha(), 0) << name;
+  }
+}
+
+}  // namespace
