@@ -4,6 +4,8 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/FfmpegLibrary.h"
+#include "kit/systemui/PermissionPrompt.h"
+#include "kit/systemui/PrivacySettingsVC.h"
 #include "storyboard/MainStoryboard.h"
 
 namespace {
@@ -17,6 +19,9 @@ constexpr double kMediaPreloadDelay = 1.0;
 
 QuiboApp::QuiboApp(kit::Backend& backend) : backend_(backend), delegate_(backend.window()) {
   registerMainStoryboard();
+  // Permission requests ask over the app; the settings URL opens the app's privacy page.
+  kit::PermissionPrompt::install();
+  kit::PrivacySettingsVC::install();
 }
 
 QuiboApp::~QuiboApp() {
