@@ -13,6 +13,8 @@ class SystemURL {
  public:
   /// The URL that opens the application's page in the system settings.
   static constexpr const char* kOpenSettingsURLString = "app-settings:";
+  /// The settings URL's scheme, for installing its handler.
+  static constexpr const char* kOpenSettingsURLScheme = "app-settings";
   using Handler = std::function<void(const std::string& url)>;
 
   /// Opens `url` with the handler of its scheme; false (and one console line) when none

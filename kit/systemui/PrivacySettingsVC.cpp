@@ -95,7 +95,7 @@ void PrivacySettingsVC::openPage() {
 }
 
 void PrivacySettingsVC::install() {
-  SystemURL::setHandler("app-settings", [](const std::string&) { openPage(); });
+  SystemURL::setHandler(SystemURL::kOpenSettingsURLScheme, [](const std::string&) { openPage(); });
 }
 
 }  // namespace kit

@@ -40,7 +40,7 @@ class PermissionScreensTest : public testing::Test {
   }
   ~PermissionScreensTest() override {
     Permissions::reset();
-    kit::SystemURL::setHandler("app-settings", nullptr);
+    kit::SystemURL::setHandler(kit::SystemURL::kOpenSettingsURLScheme, nullptr);
     backend_.reset();
     kit::Screen::main().configure({390, 844}, 3);
     kit::paths::clearOverrideRoot();
