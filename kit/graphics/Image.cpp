@@ -58,7 +58,15 @@ constexpr int kMaxDecodedSide = 8192;
 struct SizeLimit {
   int longestSide = kMaxDecodedSide;
   std::string tooLarge;
+  int decodedBottom = 0;  // the lowest row the loader filled in
 };
+
+// Some loaders (PNG) close a file cut off in its pixels without an error and hand out a
+// picture whose missing rows are blank; the rows they report filled tell.
+void noteDecodedRows(GdkPixbufLoader*, int, int y, int, int height, gpointer data) {
+  auto* limit = static_cast<SizeLimit*>(data);
+  limit->decodedBottom = std::max(limit->decodedBottom, y + height);
+}
 
 // Told the picture's size before its pixels are allocated: a picture over the limit is
 // scaled to nothing, which makes the loader give up at once, and remembered so that
@@ -86,6 +94,7 @@ GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::str
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   SizeLimit limit{std::clamp(longestSide, 1, kMaxDecodedSide), {}};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(limitPictureSize), &limit);
+  g_signal_connect(loader.get(), "area-updated", G_CALLBACK(noteDecodedRows), &limit);
   GError* failure = nullptr;
   bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure);
   GError* closeFailure = nullptr;
@@ -106,6 +115,11 @@ GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::str
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) {
     error = "not an image";
+    return nullptr;
+  }
+  if (limit.decodedBottom < gdk_pixbuf_get_height(pixbuf)) {
+    error = "picture cut off after " + std::to_string(limit.decodedBottom) + " of " +
+            std::to_string(gdk_pixbuf_get_height(pixbuf)) + " rows";
     return nullptr;
   }
   // Cameras store portrait photos sideways and say so in EXIF; show them upright.

@@ -178,7 +178,7 @@ void addParam(Property& property, std::string_view raw) {
     if (bare == "quoted-printable" || bare == "base64" || bare == "b") {
       property.params["encoding"].push_back(bare);
     } else {
-      property.params["type"].push_back(bare);
+      property.params["type"].push_back(std::string(raw));  // X- types keep their case
     }
     return;
   }
@@ -187,17 +187,19 @@ void addParam(Property& property, std::string_view raw) {
   std::string current;
   bool quoted = false;
   auto& list = property.params[name];
+  // TYPE="voice,cell" is a list even inside its quotes; other values keep their commas.
+  const bool isList = name == "type";
   for (char c : values) {
     if (c == '"') {
       quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      list.push_back(lower(trim(current)));
+    } else if (c == ',' && (!quoted || isList)) {
+      list.emplace_back(trim(current));
       current.clear();
     } else {
       current += c;
     }
   }
-  list.push_back(name == "type" ? lower(trim(current)) : std::string(trim(current)));
+  list.emplace_back(trim(current));
 }
 
 // "[group.]name *(;param):value", with ':' and ';' allowed inside quoted parameter values.
