@@ -6,6 +6,7 @@
 #include "kit/foundation/Strings.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/systemui/ImagePickerController.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 
@@ -96,6 +97,18 @@ void SquareCropVC::loadView() {
 void SquareCropVC::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle(L("t_move_and_scale"));
+}
+
+// The step draws its own title and buttons over the whole screen.
+void SquareCropVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+}
+
+void SquareCropVC::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  if (auto* navigation = navigationController())
+    navigation->setNavigationBarHidden(false, animated);
 }
 
 Rect SquareCropVC::squareFrame() const {

@@ -26,6 +26,8 @@ class SquareCropVC : public ViewController {
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
 
   /// Moves the picture by `delta` points (clamped so it still covers the square).
