@@ -45,7 +45,9 @@ std::optional<std::string> copyInto(const std::filesystem::path& source,
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return error.message();
-  const auto temporary = folder / (".import-" + std::to_string(::getpid()) + ".tmp");
+  // Named as the atomic writes name theirs, so a copy cut off by a crash is swept at start.
+  const auto temporary =
+      folder / ("." + source.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-0");
   std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing,
                              error);
   if (error) return error.message();

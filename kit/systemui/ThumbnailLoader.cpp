@@ -62,11 +62,15 @@ ThumbnailLoader::~ThumbnailLoader() {
     queue_->jobs.clear();
   }
   queue_->changed.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (auto& worker : workers_) worker.join();
 }
 
 void ThumbnailLoader::start() {
-  worker_ = std::thread(&ThumbnailLoader::work, queue_, weak_from_this(), sidePx_, scale_);
+  // Decoding is the whole cost: a second worker halves the first screen on two cores.
+  const int count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+  for (int i = 0; i < count; ++i) {
+    workers_.emplace_back(&ThumbnailLoader::work, queue_, weak_from_this(), sidePx_, scale_);
+  }
 }
 
 bool ThumbnailLoader::cached(const std::filesystem::path& path, std::optional<Image>& found) {
@@ -102,7 +106,7 @@ void ThumbnailLoader::cancelPending() {
 
 void ThumbnailLoader::waitUntilIdle() {
   std::unique_lock lock(queue_->mutex);
-  queue_->changed.wait(lock, [this] { return queue_->jobs.empty() && !queue_->busy; });
+  queue_->changed.wait(lock, [this] { return queue_->jobs.empty() && queue_->busy == 0; });
 }
 
 void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner,
@@ -113,7 +117,7 @@ void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<Thumbnail
     if (queue->stopping) return;
     Job job = std::move(queue->jobs.back());
     queue->jobs.pop_back();
-    queue->busy = true;
+    ++queue->busy;
     lock.unlock();
     auto thumbnail = makeThumbnail(job.path, job.kind, sidePx, scale);
     // The owner is locked on the main thread only: the last reference must not go here.
@@ -121,7 +125,7 @@ void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<Thumbnail
       if (auto loader = owner.lock()) loader->deliver(path, std::move(thumbnail));
     });
     lock.lock();
-    queue->busy = false;
+    --queue->busy;
     queue->changed.notify_all();
   }
 }

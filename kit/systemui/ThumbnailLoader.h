@@ -1,5 +1,6 @@
 #pragma once
-// Square thumbnails of pictures and videos, made on one worker thread and kept in a
+// Square thumbnails of pictures and videos, made on worker threads (two, or one on a
+// single core) and kept in a
 // least-recently-used cache. A request answers at once from the cache, else queues the
 // file; the newest request is made first (the rows the user scrolled to now), and
 // requests no one waits for any more can be dropped with cancelPending(). Answers come on
@@ -64,7 +65,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Job> jobs;  // newest last
-    bool busy = false;
+    int busy = 0;           // workers making a thumbnail
     bool stopping = false;
   };
 
@@ -79,7 +80,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   LruCache<std::string, std::optional<Image>> cache_;
   std::map<std::string, std::vector<Done>> waiting_;  // main thread only
   std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace kit
