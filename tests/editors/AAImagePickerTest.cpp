@@ -12,7 +12,9 @@
 #include "kit/media/CameraSources.h"
 #include "kit/systemui/CameraCaptureVC.h"
 #include "kit/systemui/PhotoGridVC.h"
+#include "kit/systemui/SquareCropVC.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/kit/media/CameraFixture.h"
 
 namespace {
 
@@ -238,6 +240,36 @@ TEST_F(ImagePickerTest, APickedVideoComesWithItsFirstFrameOrAConsoleLine) {
     EXPECT_EQ(logged, file == broken);
   }
   EXPECT_EQ(videos, 2);
+}
+
+TEST_F(ImagePickerTest, TheCameraTakesAPhotoAndSwitchesBetweenItsCameras) {
+  withCamera(true);
+  std::optional<kit::Image> delivered;
+  picker_->didGetPhoto = [&](const kit::Image& photo, const std::filesystem::path&) {
+    delivered = photo;
+  };
+  AAImagePickerOptions options;
+  options.allowsVideo = false;
+  picker_->present(options);
+  advance(0.5);
+  selectAction("Take Photo");
+  auto* camera = dynamic_cast<kit::CameraCaptureVC*>(shownPicker()->topViewController());
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(camera->session(), nullptr);
+  EXPECT_EQ(camera->session()->device().location, kit::media::CameraLocation::back);
+  camera->switchCamera();
+  ASSERT_NE(camera->session(), nullptr);
+  EXPECT_EQ(camera->session()->device().location, kit::media::CameraLocation::front);
+  ASSERT_TRUE(camera_test::pumpUntil([&] { return camera->session()->framesDelivered() > 0; }));
+  camera->pressShutter();
+  // The test camera draws its next picture when virtual time moves on.
+  ASSERT_TRUE(camera_test::pumpUntil([&] {
+    advance(0.05);
+    return delivered.has_value();
+  }));
+  EXPECT_GT(delivered->widthPx(), 0);
+  advance(1);
+  EXPECT_EQ(shownPicker(), nullptr);
 }
 
 TEST(AAResizerTest, WidthAndScaleGiveTheDocumentedSizes) {
