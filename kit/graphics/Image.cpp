@@ -57,6 +57,7 @@ constexpr int kMaxDecodedSide = 8192;
 // refused before its pixels were read.
 struct SizeLimit {
   int longestSide = kMaxDecodedSide;
+  int shortestSide = 0;  // when set: decode just large enough to cover this (thumbnails)
   std::string tooLarge;
   int decodedBottom = 0;  // the lowest row the loader filled in
 };
@@ -81,8 +82,11 @@ void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer d
     return;
   }
   const int longest = std::max(width, height);
-  if (longest <= limit->longestSide) return;
-  const double factor = static_cast<double>(limit->longestSide) / longest;
+  double factor = static_cast<double>(limit->longestSide) / longest;
+  if (limit->shortestSide > 0) {
+    factor = std::min(factor, static_cast<double>(limit->shortestSide) / std::min(width, height));
+  }
+  if (factor >= 1) return;
   gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::lround(width * factor))),
                              std::max(1, static_cast<int>(std::lround(height * factor))));
 }
@@ -90,9 +94,9 @@ void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer d
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
 // after a failed write, because an unclosed loader warns on the console when it is freed.
 GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error,
-                                   int longestSide = kMaxDecodedSide) {
+                                   int longestSide = kMaxDecodedSide, int shortestSide = 0) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  SizeLimit limit{std::clamp(longestSide, 1, kMaxDecodedSide), {}};
+  SizeLimit limit{std::clamp(longestSide, 1, kMaxDecodedSide), std::max(0, shortestSide), {}};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(limitPictureSize), &limit);
   g_signal_connect(loader.get(), "area-updated", G_CALLBACK(noteDecodedRows), &limit);
   GError* failure = nullptr;
@@ -200,13 +204,24 @@ std::optional<Image> Image::fromFile(const std::filesystem::path& path, double s
 
 std::optional<Image> Image::fromFileFitting(const std::filesystem::path& path, int longestSidePx,
                                             double scale) {
+  return decodeFile(path, longestSidePx, 0, scale);
+}
+
+std::optional<Image> Image::fromFileCovering(const std::filesystem::path& path, int shortestSidePx,
+                                             double scale) {
+  return decodeFile(path, kMaxDecodedSide, shortestSidePx, scale);
+}
+
+std::optional<Image> Image::decodeFile(const std::filesystem::path& path, int longestSidePx,
+                                       int shortestSidePx, double scale) {
   auto bytes = fs::readBytes(path);
   if (!bytes) {
     console::log("image: cannot read " + path.string());
     return std::nullopt;
   }
   std::string error;
-  auto pixbuf = bytes->empty() ? nullptr : decodePixbuf(*bytes, error, longestSidePx);
+  auto pixbuf =
+      bytes->empty() ? nullptr : decodePixbuf(*bytes, error, longestSidePx, shortestSidePx);
   if (!pixbuf) {
     console::log("image: cannot decode " + path.string() + ": " +
                  (error.empty() ? "empty file" : error));

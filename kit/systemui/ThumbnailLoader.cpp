@@ -13,8 +13,8 @@ namespace kit {
 
 namespace {
 
-// Pictures decode at up to this many times the thumbnail's side, so the middle square
-// of a 2:1 picture still fills it sharply.
+// Videos' first frames decode at up to this many times the thumbnail's side, so the
+// middle square of a 2:1 frame still fills it sharply.
 constexpr int kDecodeFactor = 2;
 
 std::optional<Image> decodePicture(const std::filesystem::path& path, int sidePx) {
@@ -29,8 +29,9 @@ std::optional<Image> decodePicture(const std::filesystem::path& path, int sidePx
                  std::to_string(bytes >> 20) + " MB)");
     return std::nullopt;
   }
-  // Image logs a picture it cannot decode.
-  return Image::fromFileFitting(path, sidePx * kDecodeFactor);
+  // Decoded just large enough for its middle square (JPEG straight at that size); Image
+  // logs a picture it cannot decode.
+  return Image::fromFileCovering(path, sidePx);
 }
 
 std::optional<Image> decodeVideo(const std::filesystem::path& path, int sidePx) {

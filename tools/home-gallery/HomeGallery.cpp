@@ -7,6 +7,7 @@
 //
 // Writes DIR/<screen>/<shot>.png for 390x844 and 375x667. Every shot starts from a fresh
 // temporary data folder, so the user's own settings are never read or changed.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -69,7 +70,11 @@ void writeLibrary() {
     kit::Canvas canvas({200, 150}, 1);
     canvas.fillRect(kit::Rect::make(0, 0, 200, 150), kit::Color::hex(colour & 0xFFFFFF));
     canvas.fillEllipse(kit::Rect::make(60 + index * 5, 30, 80, 80), kit::Color::whiteColor());
-    (void)canvas.snapshot().writePng(folder / ("IMG_" + std::to_string(index++) + ".png"));
+    const auto file = folder / ("IMG_" + std::to_string(index) + ".png");
+    (void)canvas.snapshot().writePng(file);
+    // One hour apart, so the newest-first order is the same on every run.
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(++index),
+                        ignored);
   }
 }
 
