@@ -35,12 +35,20 @@ CommandLine only(CommandLine::Action action) {
 
 }  // namespace
 
-std::variant<CommandLine, std::string> CommandLine::parse(const std::vector<std::string>& arguments) {
+std::variant<CommandLine, std::string> CommandLine::parse(
+    const std::vector<std::string>& arguments) {
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") return only(Action::kHelp);
     if (argument == "--version") return only(Action::kVersion);
+    if (argument == "--import") {
+      // Every argument after it is a file, even one that starts with a dash.
+      line.importFiles.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              arguments.end());
+      if (line.importFiles.empty()) return std::string("--import needs at least one file");
+      break;
+    }
     if (!argument.starts_with("-")) {
       if (auto problem = line.takeURL(argument)) return *problem;
       continue;
@@ -94,6 +102,9 @@ std::optional<std::string> CommandLine::takeURL(const std::string& argument) {
 std::optional<std::string> CommandLine::checkCombination() const {
   if (script && !headless) return "--script runs only with --headless";
   if (fullscreen && headless) return "--fullscreen has no window to fill with --headless";
+  if (!importFiles.empty() && (headless || url || script)) {
+    return "--import copies files and ends: it runs alone (with --data-dir at most)";
+  }
   return std::nullopt;
 }
 
@@ -110,6 +121,8 @@ std::string CommandLine::usage() {
          "  --fullscreen      fill the display instead of a phone-sized window\n"
          "  --data-dir DIR    keep settings and files below DIR (also: QUIBO_DATA_DIR=DIR)\n"
          "  --headless        run offscreen in virtual time, without a window\n"
+         "  --import FILE...  copy sounds (ringtones, voice messages) and videos (video\n"
+         "                    messages) into Quibo, then end; put it last\n"
          "  --script FILE     with --headless: play an automation script (docs/backends.md)\n"
          "  --version         print the version and build number\n"
          "  --help            print this help\n";

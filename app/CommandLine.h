@@ -2,6 +2,7 @@
 // The command line of `quibo`, read into one value before anything starts:
 //   quibo [URL] [--screen WxH] [--fullscreen] [--data-dir DIR]
 //   quibo --headless [--script FILE] [--screen WxH] [--data-dir DIR] [URL]
+//   quibo --import FILE... [--data-dir DIR]
 //   quibo --help | --version
 // Options take their value as the next argument or after "=" (--screen=375x667).
 // A URL must be a zquibo3 URL in printable ASCII; anything wrong is a message for the
@@ -29,6 +30,8 @@ class CommandLine {
   bool headless = false;
   /// The automation script a headless run plays.
   std::optional<std::filesystem::path> script;
+  /// Files to import (everything after --import); the program imports them and ends.
+  std::vector<std::filesystem::path> importFiles;
 
   /// Reads the arguments after the program name; the message for the user when they
   /// cannot be used.

@@ -4,6 +4,9 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/FfmpegLibrary.h"
+#include "kit/systemui/PermissionPrompt.h"
+#include "kit/systemui/PrivacySettingsVC.h"
+#include "model/QBImporter.h"
 #include "storyboard/MainStoryboard.h"
 
 namespace {
@@ -17,6 +20,13 @@ constexpr double kMediaPreloadDelay = 1.0;
 
 QuiboApp::QuiboApp(kit::Backend& backend) : backend_(backend), delegate_(backend.window()) {
   registerMainStoryboard();
+  // Permission requests ask over the app; the settings URL opens the app's privacy page.
+  kit::PermissionPrompt::install();
+  kit::PrivacySettingsVC::install();
+  // Files dropped on the window become ringtones, voice and video messages.
+  backend_.setFileDropHandler([](const std::vector<std::string>& paths) {
+    QBImporter::importFiles(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
+  });
 }
 
 QuiboApp::~QuiboApp() {
@@ -29,6 +39,7 @@ void QuiboApp::launch(const std::optional<std::string>& url) {
   for (const auto& folder : {kit::paths::configDirectory(), kit::paths::dataDirectory()}) {
     kit::fs::sweepStaleTemporaries(folder);
   }
+  QBImporter::importInbox();
   delegate_.didFinishLaunching();
   if (url) open(*url);
   kit::RunLoop::main().after(kMediaPreloadDelay,

@@ -19,6 +19,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/services/SingleInstance.h"
 #include "kit/ui/Screen.h"
+#include "model/QBImporter.h"
 #include "shell/QBURLCommand.h"
 
 namespace {
@@ -51,6 +52,16 @@ void listenForURLs(kit::SingleInstance& instance, QuiboApp& app) {
   auto error = instance.listen([&app](const std::string& line) { app.open(line); },
                                &QBURLCommand::checkURLLine);
   if (error) kit::console::log("quibo: URLs from other instances will not arrive: " + *error);
+}
+
+// `quibo --import FILE...`: the files are copied where the running app (if any) reads
+// them on its next look, so nothing needs handing over.
+int importFiles(const std::vector<std::filesystem::path>& files) {
+  const auto result = QBImporter::importFiles(files);
+  for (const auto& made : result.imported) std::printf("imported %s\n", made.c_str());
+  for (const auto& skipped : result.skipped)
+    std::fprintf(stderr, "quibo: skipped %s\n", skipped.c_str());
+  return result.skipped.empty() ? 0 : 1;
 }
 
 int runHeadless(const CommandLine& line) {
@@ -120,6 +131,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (line.dataDirectory) kit::paths::setOverrideRoot(*line.dataDirectory);
+  if (!line.importFiles.empty()) return importFiles(line.importFiles);
   if (line.url && !line.headless) {
     int status = 0;
     if (handedToRunningInstance(*line.url, status)) return status;

@@ -27,6 +27,10 @@ seed fuzz_preferences wrong-types '{"a": [1, 2], "b": {"c": null}, "d": 18446744
 seed fuzz_preferences array '[true]'
 seed fuzz_preferences cut-short '{"name": "Mo'
 
+seed fuzz_vcard v3 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\nTEL;TYPE="cell,voice":+46 70 1\r\nitem1.TEL:2\r\nitem1.X-ABLabel:_$!<Home>!$_\r\nEND:VCARD\r\n'
+seed fuzz_vcard v21-qp 'BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=\n=C3=BCrgen\nTEL;CELL:1\nEND:VCARD\n'
+seed fuzz_vcard folded 'BEGIN:VCARD\nVERSION:4.0\nN:O\\;Neil;Ma\n ry\nTEL;VALUE=uri:tel:+1\nAGENT:\nBEGIN:VCARD\nN:X\nEND:VCARD\nEND:VCARD\n'
+
 mkdir -p fuzz_image fuzz_audio
 quiet=(-hide_banner -loglevel error -y)
 ffmpeg "${quiet[@]}" -f lavfi -i testsrc=size=8x6 -frames:v 1 fuzz_image/rgb.png

@@ -7,6 +7,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "model/QBContact.h"
+#include "model/QBImporter.h"
 #include "shell/BTRateApp.h"
 #include "shell/QBCellHomeCV.h"
 #include "shell/QBColors.h"
@@ -31,6 +32,8 @@ void QBHomeVC::viewDidLoad() {
 
 void QBHomeVC::viewWillAppear(bool animated) {
   kit::ViewController::viewWillAppear(animated);
+  // Files copied into the import folder meanwhile join the lists.
+  QBImporter::importInbox();
   // An editor may have changed any store while it was on top.
   collectionView.lock()->reloadData();
 }
@@ -41,9 +44,13 @@ void QBHomeVC::askForRatingWhenDue() {
 
 // --- the tiles
 
-int QBHomeVC::numberOfSections(kit::CollectionView&) { return 1; }
+int QBHomeVC::numberOfSections(kit::CollectionView&) {
+  return 1;
+}
 
-int QBHomeVC::numberOfItems(kit::CollectionView&, int) { return QBHomeTile::count; }
+int QBHomeVC::numberOfItems(kit::CollectionView&, int) {
+  return QBHomeTile::count;
+}
 
 std::shared_ptr<kit::CollectionViewCell> QBHomeVC::cellForItem(kit::CollectionView& collection,
                                                                const kit::IndexPath& indexPath) {
@@ -96,7 +103,9 @@ void QBHomeVC::cellDidTap(YCCollectionViewCell& cell) {
 
 // --- the call button
 
-void QBHomeVC::onSchedule() { presentScheduler(); }
+void QBHomeVC::onSchedule() {
+  presentScheduler();
+}
 
 void QBHomeVC::presentScheduler() {
   auto* board = storyboard();

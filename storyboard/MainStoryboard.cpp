@@ -5,11 +5,14 @@
 #include "storyboard/QBCallVCScene.h"
 #include "storyboard/QBCallWhatsAppAudioVCScene.h"
 #include "storyboard/QBCallWhatsAppVideoVCScene.h"
+#include "storyboard/QBCallerTVCScene.h"
 #include "storyboard/QBHomeVCScene.h"
+#include "storyboard/QBImportTVCScene.h"
 #include "storyboard/QBInitialVCScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
+#include "storyboard/QBTextViewVCScene.h"
 // Viber and Zoom
 #include "storyboard/QBCallViberAudioVCScene.h"
 #include "storyboard/QBCallViberVideoVCScene.h"
@@ -32,5 +35,8 @@ void registerMainStoryboard() {
   QBSchedulerTVCScene::registerIn(main);
   QBSchedulerNCScene::registerIn(main);
   QBInitialVCScene::registerIn(main);
+  QBCallerTVCScene::registerIn(main);
+  QBTextViewVCScene::registerIn(main);
+  QBImportTVCScene::registerIn(main);
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }

@@ -15,6 +15,8 @@
 #include "kit/media/AudioFormat.h"
 #include "kit/media/RecordingAudioOutput.h"
 #include "kit/media/WavFile.h"
+#include "kit/services/Permissions.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/KeyNames.h"
 
 namespace kit {
@@ -185,6 +187,30 @@ void ScriptRunner::addBuiltIns() {
     backend_.quit(kSucceeded);
     return std::optional<std::string>();
   });
+  addBuiltIn("alert-action", "TITLE", [this](const ScriptCommand& command) {
+    return selectAlertAction(command.arguments[0]);
+  });
+  addBuiltIn(
+      "permission", "NAME STATE",
+      [](const ScriptCommand& command) -> std::optional<std::string> {
+        const auto permission = Permissions::permissionNamed(command.arguments[0]);
+        const auto status = Permissions::statusNamed(command.arguments[1]);
+        if (auto error = Permissions::setStatus(*permission, *status)) {
+          return "cannot store the permission: " + *error;
+        }
+        return std::nullopt;
+      },
+      [](const ScriptCommand& command) -> std::optional<std::string> {
+        if (!Permissions::permissionNamed(command.arguments[0])) {
+          return "unknown permission \"" + command.arguments[0] +
+                 "\" (photos, camera, microphone, contacts)";
+        }
+        if (!Permissions::statusNamed(command.arguments[1])) {
+          return "unknown permission state \"" + command.arguments[1] +
+                 "\" (not-determined, restricted, denied, authorized)";
+        }
+        return std::nullopt;
+      });
   addBuiltIn("url", "URL", [](const ScriptCommand&) -> std::optional<std::string> {
     return "this program opens no URLs";
   });
@@ -354,6 +380,25 @@ std::optional<std::string> ScriptRunner::writeSound(const std::filesystem::path&
 
 // A frame at a time, so the view is caught within a frame of appearing; the real time
 // each step may take lets work from outside the process (a handed-over URL) arrive.
+// The alert or sheet on top is the last one in the presentation chain; its action closes
+// it and runs its handler once it is gone, so the next line sees what the handler did.
+std::optional<std::string> ScriptRunner::selectAlertAction(const std::string& title) {
+  AlertController* top = nullptr;
+  for (ViewController* controller = rootViewController(backend_.window()); controller;
+       controller = controller->presentedViewController().get()) {
+    if (auto* alert = dynamic_cast<AlertController*>(controller)) top = alert;
+  }
+  if (!top) return "no alert or action sheet is showing";
+  for (const auto& action : top->actions()) {
+    if (action->title() != title) continue;
+    if (!action->isEnabled()) return "the action \"" + title + "\" is disabled";
+    top->selectAction(action);
+    backend_.advance(AlertController::kDisappearDuration + 0.05);
+    return std::nullopt;
+  }
+  return "the alert on top has no action \"" + title + "\"";
+}
+
 std::optional<std::string> ScriptRunner::waitFor(const std::string& name, double seconds) {
   const double deadline = backend_.now() + seconds;
   while (!ViewTreeDump::findVisible(backend_.window(), name)) {

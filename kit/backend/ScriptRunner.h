@@ -12,6 +12,9 @@
 //   frame (draws the frame on screen now without saving it: for timing)
 //   log PATH                     defaults PATH (the preferences store as one JSON object)
 //   sound PATH (what the recording audio output played, as one 16-bit stereo WAV)
+//   alert-action TITLE (selects that action of the alert or sheet on top, lets it close)
+//   permission NAME STATE (photos|camera|microphone|contacts,
+//             not-determined|restricted|denied|authorized)
 //   wait-for NAME SECONDS (steps a frame at a time, each with up to a frame of real time
 //             for other threads and processes, until a view NAME is visible)
 // tap-view "bar left" (right, back) taps a navigation bar button of the screen on top;
@@ -102,6 +105,8 @@ class ScriptRunner {
   std::optional<std::string> writeTree(const std::filesystem::path& path);
   std::optional<std::string> writeSound(const std::filesystem::path& path);
   std::optional<std::string> waitFor(const std::string& name, double seconds);
+  /// Selects the action titled `title` of the alert or sheet on top and lets it close.
+  std::optional<std::string> selectAlertAction(const std::string& title);
   /// For tap-view: the problem with a "row SECTION ROW" name (nothing for other names).
   std::optional<std::string> checkRowAddress(const std::string& name);
   std::optional<std::string> tapRow(const IndexPath& row);

@@ -53,36 +53,58 @@ constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
 // 4096 x 32570 pixels took 14 s and 790 MB at full size.
 constexpr int kMaxDecodedSide = 8192;
 
+// What the loader may allocate: the longest side decoded, and the reason a picture was
+// refused before its pixels were read.
+struct SizeLimit {
+  int longestSide = kMaxDecodedSide;
+  int shortestSide = 0;  // when set: decode just large enough to cover this (thumbnails)
+  std::string tooLarge;
+  int decodedBottom = 0;  // the lowest row the loader filled in
+};
+
+// Some loaders (PNG) close a file cut off in its pixels without an error and hand out a
+// picture whose missing rows are blank; the rows they report filled tell.
+void noteDecodedRows(GdkPixbufLoader*, int, int y, int, int height, gpointer data) {
+  auto* limit = static_cast<SizeLimit*>(data);
+  limit->decodedBottom = std::max(limit->decodedBottom, y + height);
+}
+
 // Told the picture's size before its pixels are allocated: a picture over the limit is
 // scaled to nothing, which makes the loader give up at once, and remembered so that
 // decoding fails with a clear error whatever the format's loader does with that size. A
-// picture longer than kMaxDecodedSide is decoded scaled down to it.
-void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+// picture longer than the limit's side is decoded scaled down to it.
+void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+  auto* limit = static_cast<SizeLimit*>(data);
   if (std::int64_t{width} * height > kMaxPixels) {
-    *static_cast<std::string*>(tooLarge) =
+    limit->tooLarge =
         "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
     gdk_pixbuf_loader_set_size(loader, 0, 0);
     return;
   }
   const int longest = std::max(width, height);
-  if (longest <= kMaxDecodedSide) return;
-  const double factor = static_cast<double>(kMaxDecodedSide) / longest;
+  double factor = static_cast<double>(limit->longestSide) / longest;
+  if (limit->shortestSide > 0) {
+    factor = std::min(factor, static_cast<double>(limit->shortestSide) / std::min(width, height));
+  }
+  if (factor >= 1) return;
   gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::lround(width * factor))),
                              std::max(1, static_cast<int>(std::lround(height * factor))));
 }
 
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
 // after a failed write, because an unclosed loader warns on the console when it is freed.
-GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error) {
+GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error,
+                                   int longestSide = kMaxDecodedSide, int shortestSide = 0) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  std::string tooLarge;
-  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(limitPictureSize), &tooLarge);
+  SizeLimit limit{std::clamp(longestSide, 1, kMaxDecodedSide), std::max(0, shortestSide), {}};
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(limitPictureSize), &limit);
+  g_signal_connect(loader.get(), "area-updated", G_CALLBACK(noteDecodedRows), &limit);
   GError* failure = nullptr;
   bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure);
   GError* closeFailure = nullptr;
   bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeFailure : nullptr);
-  if (!tooLarge.empty()) {
-    error = tooLarge;
+  if (!limit.tooLarge.empty()) {
+    error = limit.tooLarge;
     if (failure) g_error_free(failure);
     if (closeFailure) g_error_free(closeFailure);
     return nullptr;
@@ -97,6 +119,11 @@ GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::str
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) {
     error = "not an image";
+    return nullptr;
+  }
+  if (limit.decodedBottom < gdk_pixbuf_get_height(pixbuf)) {
+    error = "picture cut off after " + std::to_string(limit.decodedBottom) + " of " +
+            std::to_string(gdk_pixbuf_get_height(pixbuf)) + " rows";
     return nullptr;
   }
   // Cameras store portrait photos sideways and say so in EXIF; show them upright.
@@ -172,13 +199,29 @@ std::optional<Image> svgResource(const std::string& name) {
 }  // namespace
 
 std::optional<Image> Image::fromFile(const std::filesystem::path& path, double scale) {
+  return fromFileFitting(path, kMaxDecodedSide, scale);
+}
+
+std::optional<Image> Image::fromFileFitting(const std::filesystem::path& path, int longestSidePx,
+                                            double scale) {
+  return decodeFile(path, longestSidePx, 0, scale);
+}
+
+std::optional<Image> Image::fromFileCovering(const std::filesystem::path& path, int shortestSidePx,
+                                             double scale) {
+  return decodeFile(path, kMaxDecodedSide, shortestSidePx, scale);
+}
+
+std::optional<Image> Image::decodeFile(const std::filesystem::path& path, int longestSidePx,
+                                       int shortestSidePx, double scale) {
   auto bytes = fs::readBytes(path);
   if (!bytes) {
     console::log("image: cannot read " + path.string());
     return std::nullopt;
   }
   std::string error;
-  auto pixbuf = bytes->empty() ? nullptr : decodePixbuf(*bytes, error);
+  auto pixbuf =
+      bytes->empty() ? nullptr : decodePixbuf(*bytes, error, longestSidePx, shortestSidePx);
   if (!pixbuf) {
     console::log("image: cannot decode " + path.string() + ": " +
                  (error.empty() ? "empty file" : error));

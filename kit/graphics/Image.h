@@ -24,6 +24,15 @@ class Image {
  public:
   /// Decodes a file; nothing when it is missing or not a readable image.
   static std::optional<Image> fromFile(const std::filesystem::path& path, double scale = 1.0);
+  /// Decodes a file at most `longestSidePx` pixels on its longer side (thumbnails): JPEG
+  /// decodes straight at a fraction of its size, so a camera photo costs a fraction of
+  /// its full memory and time. Nothing when it is missing or not a readable image.
+  static std::optional<Image> fromFileFitting(const std::filesystem::path& path, int longestSidePx,
+                                              double scale = 1.0);
+  /// Decodes a file just large enough that its shorter side covers `shortestSidePx` (a
+  /// square thumbnail's side): a 12-megapixel JPEG decodes at an eighth of its size.
+  static std::optional<Image> fromFileCovering(const std::filesystem::path& path,
+                                               int shortestSidePx, double scale = 1.0);
   /// Decodes bytes; nothing when they are not a readable image.
   static std::optional<Image> fromBytes(std::span<const std::uint8_t> bytes, double scale = 1.0);
   /// A picture of `widthPx` x `heightPx` pixels filled with one premultiplied ARGB value.
@@ -68,6 +77,8 @@ class Image {
  private:
   Image(std::shared_ptr<cairo_surface_t> surface, double scale)
       : surface_(std::move(surface)), scale_(scale) {}
+  static std::optional<Image> decodeFile(const std::filesystem::path& path, int longestSidePx,
+                                         int shortestSidePx, double scale);
   static std::optional<Image> loadResource(const std::filesystem::path& path, double scale,
                                            std::string_view name);
 

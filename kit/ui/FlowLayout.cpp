@@ -52,8 +52,11 @@ double FlowLayout::placeLine(double top, double width, const std::vector<Size>& 
     itemsWidth += std::min(width, sizes[index].width);
   }
   const std::size_t count = last - first;
-  const double gap = count > 1 ? (width - itemsWidth) / static_cast<double>(count - 1) : 0;
-  double x = sectionInset_.left + (count == 1 ? (width - itemsWidth) / 2 : 0);
+  const bool leading = alignment_ == FlowLayoutAlignment::leading;
+  const double gap = leading     ? interitemSpacing_
+                     : count > 1 ? (width - itemsWidth) / static_cast<double>(count - 1)
+                                 : 0;
+  double x = sectionInset_.left + (count == 1 && !leading ? (width - itemsWidth) / 2 : 0);
   for (std::size_t index = first; index < last; ++index) {
     const Size size{std::min(width, sizes[index].width), sizes[index].height};
     frames[index] = Rect::make(x, top + (height - size.height) / 2, size.width, size.height);

@@ -4,7 +4,8 @@
 // line while it fits with at least minimumInteritemSpacing before it. A line of several
 // items is spread to the full width (the leftover space goes between them), a lone item is
 // centred, and items are centred vertically in their line. Lines are minimumLineSpacing
-// apart.
+// apart. With leading alignment (a photo grid) every line starts at the left and items
+// stand minimumInteritemSpacing apart, so a short last line lines up with the ones above.
 
 #include <vector>
 
@@ -13,8 +14,12 @@
 
 namespace kit {
 
+enum class FlowLayoutAlignment { spread, leading };
+
 class FlowLayout {
  public:
+  FlowLayoutAlignment alignment() const { return alignment_; }
+  void setAlignment(FlowLayoutAlignment alignment) { alignment_ = alignment; }
   /// The size of items the delegate does not size.
   Size itemSize() const { return itemSize_; }
   void setItemSize(Size size) { itemSize_ = size; }
@@ -42,6 +47,7 @@ class FlowLayout {
   double placeLine(double top, double width, const std::vector<Size>& sizes, std::size_t first,
                    std::size_t last, std::vector<Rect>& frames) const;
 
+  FlowLayoutAlignment alignment_ = FlowLayoutAlignment::spread;
   Size itemSize_{50, 50};
   double lineSpacing_ = 10;
   double interitemSpacing_ = 10;

@@ -179,6 +179,9 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath) {
   cell->setHighlighted(false);
   styleCell(indexPath, *cell);
   placeCell(indexPath, *cell);
+  // A reused cell of the same size keeps its old frames otherwise: the data source has
+  // just changed its texts (a right-hand detail sized for the text it had before).
+  cell->setNeedsLayout();
   insertSubview(cell, 0);  // under the section texts and the table's own header and footer
   return cell;
 }

@@ -324,7 +324,10 @@ void TableViewCell::layoutStandardContent(const Rect& area) {
   }
   double titleRight = right;
   if (style_ == TableViewCellStyle::value1 && hasDetail) {
-    const double detail = std::min(width, std::ceil(detailTextLabel_->sizeThatFits({0, 0}).width));
+    // One point to spare: measured unwrapped, the text can come out a hair wider when
+    // laid out in its frame at the screen's scale, and would then end in an ellipsis.
+    const double detail =
+        std::min(width, std::ceil(detailTextLabel_->sizeThatFits({0, 0}).width) + 1);
     detailTextLabel_->setFrame(Rect::make(right - detail, 0, detail, height));
     titleRight = right - detail - kAccessoryGap;
   } else if (detailTextLabel_) {

@@ -41,12 +41,19 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(window.url, "zquibo3://call?schedule=3");
 }
 
+TEST(CommandLineTest, ImportTakesEveryArgumentAfterItAsAFile) {
+  const CommandLine line =
+      parsed({"--data-dir", "/tmp/q", "--import", "a.mp3", "--b.mp4", "c d.wav"});
+  EXPECT_EQ(line.importFiles, (std::vector<std::filesystem::path>{"a.mp3", "--b.mp4", "c d.wav"}));
+  EXPECT_EQ(line.dataDirectory, std::filesystem::path("/tmp/q"));
+}
+
 TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parsed({"--screen", "se", "--help"}).action, CommandLine::Action::kHelp);
   EXPECT_EQ(parsed({"-h"}).action, CommandLine::Action::kHelp);
   EXPECT_EQ(parsed({"--version", "--bogus"}).action, CommandLine::Action::kVersion);
-  for (const char* option : {"--screen", "--fullscreen", "--data-dir", "--headless", "--script",
-                             "--version", "--help", "zquibo3"}) {
+  for (const char* option : {"--screen", "--fullscreen", "--data-dir", "--headless", "--import",
+                             "--script", "--version", "--help", "zquibo3"}) {
     EXPECT_NE(CommandLine::usage().find(option), std::string::npos) << option;
   }
 }
@@ -70,6 +77,8 @@ TEST(CommandLineTest, RefusesWhatCannotBeUsedWithAMessage) {
       {{"call?schedule=10"}, "not a zquibo3 URL"},
       {{"zquibo3://call?schedule=1\n"}, "not printable ASCII"},
       {{"zquibo3://a", "zquibo3://b"}, "only one URL"},
+      {{"--import"}, "--import needs at least one file"},
+      {{"--headless", "--import", "a.mp3"}, "--import copies files and ends"},
   };
   for (const auto& c : cases) {
     auto result = CommandLine::parse(c.arguments);

@@ -8,9 +8,9 @@
 // Fresh start: a fresh install (FreshInstall.h: an empty data folder of its own, new
 // preferences, so the default style and settings, English strings, a 390 x 844 screen at
 // 3x, the system date, an empty console capture), virtual time from 0, a clean display
-// flag, sound into the given output with an empty session and event log, an empty shared
-// player, the built-in test camera (never a real one), and an exit hook that fails the
-// test (a test that expects the app to end installs its own).
+// flag, no permission prompt or settings page installed, sound into the given output with an
+// empty session and event log, an empty shared player, the built-in test camera (never a real
+// one), and an exit hook that fails the test (a test that expects the app to end installs its own).
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@
 #include "kit/media/CameraSources.h"
 #include "kit/media/TestCameraSource.h"
 #include "kit/services/AdsService.h"
+#include "kit/services/Permissions.h"
+#include "kit/services/SystemURL.h"
 #include "kit/ui/Display.h"
 #include "kit/ui/Screen.h"
 #include "tests/support/FreshInstall.h"
@@ -45,6 +47,10 @@ class AppEnvironment {
     kit::media::AudioSession::shared().reset();
     kit::media::AudioEventLog::shared().clear();
     kit::AdsService::shared().setAnswer(kit::AdsService::Answer::kAnswers);
+    // Permission answers live in the fresh install's folder; no prompt or settings page
+    // is left from another test.
+    kit::Permissions::reset();
+    kit::SystemURL::setHandler(kit::SystemURL::kOpenSettingsURLScheme, nullptr);
     emptyPlayer();
     kit::media::CameraSources::setCurrent(std::make_shared<kit::media::TestCameraSource>());
     QBCallVC::exitHook() = [](int status) {
@@ -54,6 +60,8 @@ class AppEnvironment {
 
   ~AppEnvironment() {
     kit::Screen::main().configure({390, 844}, 3);
+    kit::Permissions::reset();
+    kit::SystemURL::setHandler(kit::SystemURL::kOpenSettingsURLScheme, nullptr);
     emptyPlayer();
     kit::media::CameraSources::setCurrent(nullptr);
     QBCallVC::exitHook() = [](int status) {

@@ -1,10 +1,13 @@
-// quibo-home-gallery: renders the home screen at the two common phone sizes to PNG files,
-// headless and in virtual time, for review by eye.
+// quibo-home-gallery: renders the home screen and the editors it opens (the caller
+// editor, its permission prompt and source sheet, the photo grid, the crop step, the text
+// editor, the contact picker, the privacy page, the import steps) at the two common phone
+// sizes to PNG files, headless and in virtual time, for review by eye.
 //
 //   quibo-home-gallery --out DIR
 //
 // Writes DIR/<screen>/<shot>.png for 390x844 and 375x667. Every shot starts from a fresh
 // temporary data folder, so the user's own settings are never read or changed.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -12,10 +15,25 @@
 #include <utility>
 #include <vector>
 
+#include "editors/QBCallerTVC.h"
 #include "kit/backend/HeadlessBackend.h"
+#include "kit/foundation/FileSystem.h"
+#include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
+#include "kit/foundation/Strings.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/services/ContactStore.h"
+#include "kit/services/Permissions.h"
+#include "kit/systemui/ImagePickerController.h"
+#include "kit/systemui/PermissionPrompt.h"
+#include "kit/systemui/PhotoGridVC.h"
+#include "kit/systemui/PrivacySettingsVC.h"
+#include "kit/systemui/SquareCropVC.h"
+#include "kit/systemui/ThumbnailLoader.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/TabBarController.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
@@ -40,12 +58,91 @@ void writeCallerPhoto() {
   if (auto error = canvas.snapshot().writePng(file)) std::fprintf(stderr, "%s\n", error->c_str());
 }
 
+/// A few pictures of the user's own, drawn here, in the Pictures folder.
+void writeLibrary() {
+  const auto folder = kit::paths::picturesDirectory() / "Camera";
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  const std::uint32_t colours[] = {0xFF9FC5E8, 0xFFE8B48A, 0xFF3D5A80, 0xFF22C972, 0xFFF6D365,
+                                   0xFFEE6C4D, 0xFF98C1D9, 0xFF6D597A, 0xFFB5838D};
+  int index = 0;
+  for (auto colour : colours) {
+    kit::Canvas canvas({200, 150}, 1);
+    canvas.fillRect(kit::Rect::make(0, 0, 200, 150), kit::Color::hex(colour & 0xFFFFFF));
+    canvas.fillEllipse(kit::Rect::make(60 + index * 5, 30, 80, 80), kit::Color::whiteColor());
+    const auto file = folder / ("IMG_" + std::to_string(index) + ".png");
+    (void)canvas.snapshot().writePng(file);
+    // One hour apart, so the newest-first order is the same on every run.
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(++index),
+                        ignored);
+  }
+}
+
+void writeContacts() {
+  const auto file = kit::ContactStore::ownFolder() / "people.vcf";
+  (void)kit::fs::createParentFolders(file);
+  (void)kit::fs::writeAtomically(
+      file,
+      std::string_view("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nTEL;TYPE=CELL:+46 70 1\n"
+                       "END:VCARD\nBEGIN:VCARD\nVERSION:3.0\nN:Cole;Ben;;;\nTEL;TYPE=WORK:+1 2\n"
+                       "END:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Dentist\nTEL:+1 3\n"
+                       "END:VCARD\n"));
+}
+
+kit::NavigationController& homeStack(kit::HeadlessBackend& backend) {
+  auto* tabs = dynamic_cast<kit::TabBarController*>(kit::rootViewController(backend.window()));
+  return dynamic_cast<kit::NavigationController&>(*tabs->viewControllers()[0]);
+}
+
+/// Opens the caller editor from the home screen's caller tile.
+void openCallerEditor(kit::HeadlessBackend& backend) {
+  auto& board = kit::Storyboard::named("Main");
+  homeStack(backend).pushViewController(board.instantiate("QBCallerTVC"), false);
+  backend.advance(0.5);
+}
+
+void selectAction(kit::HeadlessBackend& backend, const std::string& title) {
+  auto* alert = dynamic_cast<kit::AlertController*>(kit::topMostViewController());
+  if (!alert) return;
+  for (const auto& action : alert->actions()) {
+    if (action->title() == title) alert->selectAction(action);
+  }
+  backend.advance(0.6);
+}
+
+void tapEditorRow(kit::HeadlessBackend& backend, int section, int row) {
+  auto* editor = dynamic_cast<QBCallerTVC*>(homeStack(backend).topViewController());
+  if (!editor) return;
+  editor->didSelectRow(*editor->tableView.lock(), {section, row});
+  backend.advance(0.6);
+}
+
+void openPhotoGrid(kit::HeadlessBackend& backend) {
+  (void)kit::Permissions::setStatus(kit::Permission::photoLibrary,
+                                    kit::AuthorizationStatus::authorized);
+  openCallerEditor(backend);
+  tapEditorRow(backend, 0, 0);
+  selectAction(backend, kit::L("t_photo_library"));
+  auto* picker = dynamic_cast<kit::ImagePickerController*>(kit::topMostViewController());
+  if (auto* grid =
+          picker ? dynamic_cast<kit::PhotoGridVC*>(picker->topViewController()) : nullptr) {
+    grid->thumbnails().waitUntilIdle();
+  }
+  backend.advance(0.5);
+}
+
+struct Shot {
+  std::string name;
+  std::function<void()> stage;                       // before launch
+  std::function<void(kit::HeadlessBackend&)> drive;  // after the home screen is up
+};
+
 int renderScreen(const fs::path& out, const std::string& screen) {
   const fs::path folder = out / screen;
   std::error_code error;
   fs::create_directories(folder, error);
-  const std::vector<std::pair<std::string, std::function<void()>>> shots = {
-      {"01-home-fresh", [] {}},
+  const std::vector<Shot> shots = {
+      {"01-home-fresh", [] {}, {}},
       {"02-home-customised",
        [] {
          auto& preferences = kit::Preferences::standard();
@@ -54,19 +151,73 @@ int renderScreen(const fs::path& out, const std::string& screen) {
          preferences.setInteger(QBKeys::behaviorCallEnd, 1);
          QBTheme::setCurrent(QBTheme::whatsAppVideo);
          writeCallerPhoto();
+       },
+       {}},
+      {"03-caller-editor", [] {}, openCallerEditor},
+      {"04-caller-editor-with-photo", writeCallerPhoto, openCallerEditor},
+      {"05-photo-permission-prompt", [] {},
+       [](kit::HeadlessBackend& backend) {
+         openCallerEditor(backend);
+         tapEditorRow(backend, 0, 0);
+       }},
+      {"06-photo-source-sheet", [] {},
+       [](kit::HeadlessBackend& backend) {
+         (void)kit::Permissions::setStatus(kit::Permission::photoLibrary,
+                                           kit::AuthorizationStatus::authorized);
+         openCallerEditor(backend);
+         tapEditorRow(backend, 0, 0);
+       }},
+      {"07-photo-grid", writeLibrary, openPhotoGrid},
+      {"08-crop", writeLibrary,
+       [](kit::HeadlessBackend& backend) {
+         openPhotoGrid(backend);
+         auto* picker = dynamic_cast<kit::ImagePickerController*>(kit::topMostViewController());
+         auto* grid =
+             picker ? dynamic_cast<kit::PhotoGridVC*>(picker->topViewController()) : nullptr;
+         if (grid) grid->didSelectItem(grid->collectionView(), {0, 0});
+         backend.advance(0.6);
+       }},
+      {"09-name-editor", [] {},
+       [](kit::HeadlessBackend& backend) {
+         openCallerEditor(backend);
+         tapEditorRow(backend, 1, 0);
+       }},
+      {"10-contact-picker", writeContacts,
+       [](kit::HeadlessBackend& backend) {
+         (void)kit::Permissions::setStatus(kit::Permission::contacts,
+                                           kit::AuthorizationStatus::authorized);
+         openCallerEditor(backend);
+         tapEditorRow(backend, 2, 0);
+       }},
+      {"11-privacy-page", [] {},
+       [](kit::HeadlessBackend& backend) {
+         (void)kit::Permissions::setStatus(kit::Permission::contacts,
+                                           kit::AuthorizationStatus::denied);
+         openCallerEditor(backend);
+         tapEditorRow(backend, 2, 0);
+       }},
+      {"12-import-steps", [] {},
+       [](kit::HeadlessBackend& backend) {
+         homeStack(backend).pushViewController(
+             kit::Storyboard::named("Main").instantiate("QBImportTVC"), false);
+         backend.advance(0.5);
        }},
   };
   int failures = 0;
-  for (const auto& [name, stage] : shots) {
+  for (const auto& shot : shots) {
     // A fresh install for every shot.
     gallery::Environment environment("quibo-home-gallery", screen);
     if (!environment.ok()) return 1;
-    stage();
+    shot.stage();
     kit::HeadlessBackend backend;
+    kit::Permissions::reset();
+    kit::PermissionPrompt::install();
+    kit::PrivacySettingsVC::install();
     auto tabs = QBTabBarControllerScene::build(kit::Storyboard::named("Main"));
     kit::setRootViewController(backend.window(), tabs);
     backend.advance(1);
-    if (!gallery::writeShot(backend, folder / (name + ".png"))) ++failures;
+    if (shot.drive) shot.drive(backend);
+    if (!gallery::writeShot(backend, folder / (shot.name + ".png"))) ++failures;
   }
   return failures;
 }

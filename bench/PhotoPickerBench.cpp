@@ -1,0 +1,192 @@
+// The photo library picker on a library of 1,000 pictures in a Pictures folder made once
+// per run (either 1024 x 768 PNGs, or 4032 x 3024 JPEGs as a 12-megapixel phone camera
+// writes them), on a 390 x 844 point screen at 3x, and the vCard parser on 10,000 cards. Goals: the
+// first screen of thumbnails within 300 ms of opening; a scrolling frame, with thumbnails still
+// being made on the worker, well under a 60 Hz frame (16.7 ms); 10,000 vCards parsed in under 200
+// ms.
+#include <benchmark/benchmark.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+#include "kit/services/VCardParser.h"
+#include "kit/systemui/ImagePickerController.h"
+#include "kit/systemui/PhotoGridCell.h"
+#include "kit/systemui/PhotoGridVC.h"
+#include "kit/systemui/ThumbnailLoader.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewRenderer.h"
+
+namespace {
+
+constexpr int kPictures = 1000;
+constexpr kit::Size kScreen{390, 844};
+constexpr double kScale = 3;
+constexpr double kStepPerFrame = 23;
+
+enum class Format { png, jpeg };
+
+// One 12-megapixel JPEG with some detail, written by gdk-pixbuf and copied to every name:
+// each copy is still decoded on its own.
+void writeJpegs(const std::filesystem::path& folder) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4032, 3024);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < 3024; ++y) {
+    for (int x = 0; x < 4032; ++x) {
+      guchar* p = pixels + y * stride + x * 3;
+      p[0] = static_cast<guchar>(x / 16);
+      p[1] = static_cast<guchar>(y / 12);
+      p[2] = static_cast<guchar>((x ^ y) & 0xFF);
+    }
+  }
+  const auto first = folder / "IMG_0.jpg";
+  gdk_pixbuf_save(pixbuf, first.c_str(), "jpeg", nullptr, "quality", "90", nullptr);
+  g_object_unref(pixbuf);
+  for (int i = 1; i < kPictures; ++i) {
+    std::filesystem::copy_file(first, folder / ("IMG_" + std::to_string(i) + ".jpg"));
+  }
+}
+
+// A library of kPictures pictures, made on first use and removed at exit.
+const std::filesystem::path& library(Format format) {
+  static std::filesystem::path roots[2];
+  auto& root = roots[format == Format::png ? 0 : 1];
+  if (!root.empty()) return root;
+  std::string pattern = (std::filesystem::temp_directory_path() / "quibo-bench-XXXXXX").string();
+  root = mkdtemp(pattern.data());
+  const auto pictures = root / "Pictures";
+  std::filesystem::create_directories(pictures);
+  if (format == Format::jpeg) {
+    writeJpegs(pictures);
+  } else {
+    for (int i = 0; i < kPictures; ++i) {
+      const auto colour = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+      (void)kit::Image::filled(1024, 768, colour)
+          .writePng(pictures / ("IMG_" + std::to_string(i) + ".png"));
+    }
+  }
+  static bool cleanup = [] {
+    std::atexit([] {
+      for (const auto& made : roots) {
+        if (!made.empty()) std::filesystem::remove_all(made);
+      }
+    });
+    return true;
+  }();
+  (void)cleanup;
+  return root;
+}
+
+struct OpenPicker {
+  explicit OpenPicker(Format format) {
+    kit::RunLoop::main().reset(std::make_shared<kit::VirtualClock>());
+    kit::Screen::main().configure(kScreen, kScale);
+    kit::paths::setOverrideRoot(library(format));
+    picker->mediaTypes = {kit::PickedMediaType::image};
+    picker->reset();
+    grid = dynamic_cast<kit::PhotoGridVC*>(picker->topViewController());
+    grid->view().setFrame({{0, 0}, kScreen});
+    grid->view().layoutIfNeeded();
+  }
+  ~OpenPicker() { kit::paths::clearOverrideRoot(); }
+
+  int thumbnailsShown() const {
+    int shown = 0;
+    for (const auto& path : grid->collectionView().indexPathsForVisibleItems()) {
+      auto* cell = dynamic_cast<kit::PhotoGridCell*>(grid->collectionView().cellForItem(path));
+      if (cell && cell->imageView().image()) ++shown;
+    }
+    return shown;
+  }
+
+  std::shared_ptr<kit::ImagePickerController> picker =
+      std::make_shared<kit::ImagePickerController>();
+  kit::PhotoGridVC* grid = nullptr;
+};
+
+// From opening the picker to every thumbnail of the first screen shown: the listing, the
+// grid's first layout, the worker's decoding and the hand-over to the main loop.
+void BM_PhotoGridFirstScreen(benchmark::State& state) {
+  const auto format = state.range(0) == 0 ? Format::png : Format::jpeg;
+  library(format);
+  int shown = 0;
+  for (auto _ : state) {
+    OpenPicker open(format);
+    open.grid->thumbnails().waitUntilIdle();
+    kit::RunLoop::main().advance(0);
+    shown = open.thumbnailsShown();
+  }
+  state.counters["thumbnails"] = shown;
+}
+// Argument 0: the PNG library; 1: the camera JPEGs.
+BENCHMARK(BM_PhotoGridFirstScreen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// One thumbnail made on the calling thread (CPU time is what a worker spends on it).
+void BM_MakeThumbnail(benchmark::State& state) {
+  const auto format = state.range(0) == 0 ? Format::png : Format::jpeg;
+  const auto file =
+      library(format) / "Pictures" / (format == Format::png ? "IMG_0.png" : "IMG_0.jpg");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        kit::ThumbnailLoader::makeThumbnail(file, kit::AssetKind::photo, 288, kScale));
+  }
+}
+BENCHMARK(BM_MakeThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame of a fling through the grid while thumbnails fill in: move the content,
+// lay out (cells recycled, new thumbnails asked for), take in what the worker made, draw.
+void BM_PhotoGridScrollFrame(benchmark::State& state) {
+  library(Format::jpeg);
+  OpenPicker open(Format::jpeg);
+  auto& collection = open.grid->collectionView();
+  kit::Canvas canvas(kScreen, kScale);
+  for (auto _ : state) {
+    double y = collection.contentOffset().y + kStepPerFrame;
+    if (y > collection.maxContentOffset().y) y = 0;
+    collection.setContentOffset({0, y});
+    collection.layoutIfNeeded();
+    kit::RunLoop::main().advance(0);
+    kit::ViewRenderer::draw(open.grid->view(), canvas);
+  }
+}
+BENCHMARK(BM_PhotoGridScrollFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+std::string manyVCards(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family" + n + ";Given" + n + ";;;\r\nFN:Given" + n +
+            " Family" + n + "\r\nORG:Company " + n + "\r\nTEL;TYPE=CELL:+1 555 " + n +
+            "\r\nitem1.TEL:+1 556 " + n + "\r\nitem1.X-ABLabel:Boat\r\nEMAIL:g" + n +
+            "@example.org\r\nNOTE:A note that is long enough to be folded onto a second\r\n"
+            " line as address books do\r\nEND:VCARD\r\n";
+  }
+  return text;
+}
+
+void BM_ParseVCards(benchmark::State& state) {
+  const std::string text = manyVCards(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(kit::VCardParser::parse(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseVCards)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "kit/systemui/ImagePickerController.h"
+
+#include <algorithm>
+
+#include "kit/media/CameraSelection.h"
+#include "kit/media/CameraSources.h"
+#include "kit/systemui/CameraCaptureVC.h"
+#include "kit/systemui/PhotoGridVC.h"
+
+namespace kit {
+
+bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
+  if (source != ImagePickerSourceType::camera) return true;
+  auto camera = media::CameraSources::current();
+  return camera && !camera->devices().empty();
+}
+
+bool ImagePickerController::isCameraDeviceAvailable(ImagePickerCameraDevice device) {
+  auto camera = media::CameraSources::current();
+  if (!camera) return false;
+  const auto devices = camera->devices();
+  return media::selectCamera(devices, device == ImagePickerCameraDevice::front
+                                          ? media::CameraPosition::front
+                                          : media::CameraPosition::back)
+             .has_value() &&
+         (device == ImagePickerCameraDevice::rear || devices.size() > 1);
+}
+
+bool ImagePickerController::allows(PickedMediaType type) const {
+  return std::find(mediaTypes.begin(), mediaTypes.end(), type) != mediaTypes.end();
+}
+
+void ImagePickerController::reset() {
+  auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  std::shared_ptr<ViewController> first;
+  if (sourceType == ImagePickerSourceType::camera) {
+    first = std::make_shared<CameraCaptureVC>(self);
+  } else {
+    first = std::make_shared<PhotoGridVC>(self);
+  }
+  setViewControllers({first});
+}
+
+void ImagePickerController::finishPicking(const PickedMedia& media) {
+  if (auto listener = delegate.lock()) listener->imagePickerDidFinishPicking(*this, media);
+}
+
+void ImagePickerController::cancel() {
+  if (auto listener = delegate.lock()) listener->imagePickerDidCancel(*this);
+}
+
+}  // namespace kit

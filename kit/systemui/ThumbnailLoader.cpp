@@ -1,0 +1,159 @@
+#include "kit/systemui/ThumbnailLoader.h"
+
+#include <algorithm>
+#include <system_error>
+#include <variant>
+
+#include "kit/foundation/Console.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/media/MediaAsset.h"
+
+namespace kit {
+
+namespace {
+
+// Videos' first frames decode at up to this many times the thumbnail's side, so the
+// middle square of a 2:1 frame still fills it sharply.
+constexpr int kDecodeFactor = 2;
+
+std::optional<Image> decodePicture(const std::filesystem::path& path, int sidePx) {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(path, error);
+  if (error) {
+    console::log("thumbnail: cannot read " + path.string() + ": " + error.message());
+    return std::nullopt;
+  }
+  if (bytes > ThumbnailLoader::kMaxFileBytes) {
+    console::log("thumbnail: " + path.string() + " is too large to show (" +
+                 std::to_string(bytes >> 20) + " MB)");
+    return std::nullopt;
+  }
+  // Decoded just large enough for its middle square (JPEG straight at that size); Image
+  // logs a picture it cannot decode.
+  return Image::fromFileCovering(path, sidePx);
+}
+
+std::optional<Image> decodeVideo(const std::filesystem::path& path, int sidePx) {
+  const int bound = sidePx * kDecodeFactor;
+  auto frame = media::MediaAsset::firstFrame(path, {bound, bound});
+  if (auto* failure = std::get_if<std::string>(&frame)) {
+    console::log("thumbnail: cannot show " + path.string() + ": " + *failure);
+    return std::nullopt;
+  }
+  return std::get<Image>(std::move(frame));
+}
+
+}  // namespace
+
+std::shared_ptr<ThumbnailLoader> ThumbnailLoader::make(int sidePx, double scale,
+                                                       std::size_t cacheSize) {
+  std::shared_ptr<ThumbnailLoader> loader(new ThumbnailLoader(sidePx, scale, cacheSize));
+  loader->start();
+  return loader;
+}
+
+ThumbnailLoader::ThumbnailLoader(int sidePx, double scale, std::size_t cacheSize)
+    : sidePx_(std::max(1, sidePx)), scale_(scale), cache_(cacheSize) {}
+
+ThumbnailLoader::~ThumbnailLoader() {
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+    queue_->jobs.clear();
+  }
+  queue_->changed.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+void ThumbnailLoader::start() {
+  // Decoding is the whole cost: a second worker halves the first screen on two cores.
+  const int count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+  for (int i = 0; i < count; ++i) {
+    workers_.emplace_back(&ThumbnailLoader::work, queue_, weak_from_this(), sidePx_, scale_);
+  }
+}
+
+bool ThumbnailLoader::cached(const std::filesystem::path& path, std::optional<Image>& found) {
+  auto* entry = cache_.find(path.string());
+  if (!entry) return false;
+  found = *entry;
+  return true;
+}
+
+void ThumbnailLoader::request(const std::filesystem::path& path, AssetKind kind, Done done) {
+  std::optional<Image> found;
+  if (cached(path, found)) {
+    if (done) done(found);
+    return;
+  }
+  auto& callers = waiting_[path.string()];
+  callers.push_back(std::move(done));
+  std::lock_guard lock(queue_->mutex);
+  // A file asked for again moves to the front of the line.
+  auto& jobs = queue_->jobs;
+  jobs.erase(
+      std::remove_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.path == path; }),
+      jobs.end());
+  jobs.push_back({path, kind});
+  queue_->changed.notify_all();
+}
+
+void ThumbnailLoader::cancelPending() {
+  std::lock_guard lock(queue_->mutex);
+  for (const auto& job : queue_->jobs) waiting_.erase(job.path.string());
+  queue_->jobs.clear();
+}
+
+void ThumbnailLoader::waitUntilIdle() {
+  std::unique_lock lock(queue_->mutex);
+  queue_->changed.wait(lock, [this] { return queue_->jobs.empty() && queue_->busy == 0; });
+}
+
+void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner,
+                           int sidePx, double scale) {
+  std::unique_lock lock(queue->mutex);
+  while (true) {
+    queue->changed.wait(lock, [&] { return queue->stopping || !queue->jobs.empty(); });
+    if (queue->stopping) return;
+    Job job = std::move(queue->jobs.back());
+    queue->jobs.pop_back();
+    ++queue->busy;
+    lock.unlock();
+    auto thumbnail = makeThumbnail(job.path, job.kind, sidePx, scale);
+    // The owner is locked on the main thread only: the last reference must not go here.
+    RunLoop::main().async([owner, path = job.path, thumbnail = std::move(thumbnail)]() mutable {
+      if (auto loader = owner.lock()) loader->deliver(path, std::move(thumbnail));
+    });
+    lock.lock();
+    --queue->busy;
+    queue->changed.notify_all();
+  }
+}
+
+void ThumbnailLoader::deliver(const std::filesystem::path& path, std::optional<Image> thumbnail) {
+  cache_.insert(path.string(), thumbnail);
+  auto found = waiting_.find(path.string());
+  if (found == waiting_.end()) return;
+  auto callers = std::move(found->second);
+  waiting_.erase(found);
+  for (auto& done : callers) {
+    if (done) done(thumbnail);
+  }
+}
+
+std::optional<Image> ThumbnailLoader::makeThumbnail(const std::filesystem::path& path,
+                                                    AssetKind kind, int sidePx, double scale) {
+  auto picture = kind == AssetKind::photo ? decodePicture(path, sidePx) : decodeVideo(path, sidePx);
+  if (!picture || picture->widthPx() <= 0 || picture->heightPx() <= 0) return std::nullopt;
+  return squareThumbnail(*picture, sidePx, scale);
+}
+
+Image ThumbnailLoader::squareThumbnail(const Image& image, int sidePx, double scale) {
+  const double side = sidePx / scale;
+  Canvas canvas({side, side}, scale);
+  canvas.drawImage(image, Rect::make(0, 0, side, side), ContentMode::aspectFill);
+  return std::move(canvas).takeImage();
+}
+
+}  // namespace kit

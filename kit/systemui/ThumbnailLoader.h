@@ -1,0 +1,86 @@
+#pragma once
+// Square thumbnails of pictures and videos, made on worker threads (two, or one on a
+// single core) and kept in a
+// least-recently-used cache. A request answers at once from the cache, else queues the
+// file; the newest request is made first (the rows the user scrolled to now), and
+// requests no one waits for any more can be dropped with cancelPending(). Answers come on
+// the main queue and only while the loader lives.
+//
+// Decoding is bounded: pictures are decoded at most twice the thumbnail's side (JPEG
+// decodes straight at that size), files over kMaxFileBytes are not read, and anything
+// that does not decode answers nothing with one console line, remembered so that it is
+// not tried again.
+
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "kit/graphics/Image.h"
+#include "kit/graphics/LruCache.h"
+#include "kit/services/PhotoLibrary.h"
+
+namespace kit {
+
+class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
+ public:
+  using Done = std::function<void(const std::optional<Image>& thumbnail)>;
+  /// The largest file read for a thumbnail.
+  static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+  /// Thumbnails `sidePx` pixels square at `scale`, `cacheSize` of them kept.
+  static std::shared_ptr<ThumbnailLoader> make(int sidePx, double scale, std::size_t cacheSize);
+  ~ThumbnailLoader();
+  ThumbnailLoader(const ThumbnailLoader&) = delete;
+  ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
+
+  /// The thumbnail when it is made already (a failed one is an empty optional in `found`).
+  bool cached(const std::filesystem::path& path, std::optional<Image>& found);
+  /// Calls `done` with the thumbnail: at once when cached, else on the main queue later.
+  void request(const std::filesystem::path& path, AssetKind kind, Done done);
+  /// Forgets every request not started yet (their `done` is never called).
+  void cancelPending();
+  /// Blocks until the worker has nothing queued (tests and benchmarks, then advance the
+  /// main queue to deliver).
+  void waitUntilIdle();
+
+  /// The middle square of `image`, scaled to `sidePx` pixels.
+  static Image squareThumbnail(const Image& image, int sidePx, double scale);
+  /// Makes one thumbnail on the calling thread; nothing when the file does not decode.
+  static std::optional<Image> makeThumbnail(const std::filesystem::path& path, AssetKind kind,
+                                            int sidePx, double scale);
+
+ private:
+  struct Job {
+    std::filesystem::path path;
+    AssetKind kind;
+  };
+  struct Queue {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Job> jobs;  // newest last
+    int busy = 0;           // workers making a thumbnail
+    bool stopping = false;
+  };
+
+  ThumbnailLoader(int sidePx, double scale, std::size_t cacheSize);
+  void start();
+  static void work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner, int sidePx,
+                   double scale);
+  void deliver(const std::filesystem::path& path, std::optional<Image> thumbnail);
+
+  int sidePx_;
+  double scale_;
+  LruCache<std::string, std::optional<Image>> cache_;
+  std::map<std::string, std::vector<Done>> waiting_;  // main thread only
+  std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace kit
