@@ -41,6 +41,12 @@ const std::vector<std::pair<std::string, QBTheme>> kScenes = {
     {"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
     {"QBCallFaceTimeVideoVC", QBTheme::faceTime},
     {"QBCallWhatsAppVideoVC", QBTheme::whatsAppVideo},
+    // Messenger and Telegram
+    {"QBCallMessengerAudioVC", QBTheme::messengerAudio},
+    {"QBCallMessengerVideoVC", QBTheme::messengerVideo},
+    {"QBCallTelegramAudioVC", QBTheme::telegramAudio},
+    {"QBCallTelegramVideoVC", QBTheme::telegramVideo},
+    // end Messenger and Telegram
 };
 
 struct Options {
