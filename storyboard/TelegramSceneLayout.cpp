@@ -1,5 +1,7 @@
 #include "storyboard/TelegramSceneLayout.h"
 
+#include <algorithm>
+
 #include "kit/graphics/Image.h"
 #include "storyboard/CallPadLayout.h"
 #include "storyboard/SceneKit.h"
@@ -69,8 +71,11 @@ void layOut(kit::View& root, const Base& base, const Views& v) {
   const double side = base.buttonCancelSize->constant();
   const double left = centre.x - v.ringingButtonSide / 2;
   base.buttonCancel->setFrame(kit::Rect::make(left, centre.y - side / 2, side, side));
-  base.viewPad->setFrame(
-      kit::Rect::make(0, centre.y - side / 2 - kPadGap - kPadHeight, size.width, kPadHeight));
+  // The row stays clear of the reminder and message row (the video screen shows it dimmed
+  // while ringing).
+  const double padBottom =
+      std::min(centre.y - side / 2, base.viewAdditionalPad->frame().minY()) - kPadGap;
+  base.viewPad->setFrame(kit::Rect::make(0, padBottom - kPadHeight, size.width, kPadHeight));
   if (!v.viewVideo) return;
   const double top = v.constraintViewVideoTop->constant();
   const double bottom = size.height + v.constraintViewVideoBottom->constant();

@@ -1,5 +1,6 @@
 #include "call/themes/QBCallTelegramAudioVC.h"
 
+#include <algorithm>
 #include <random>
 
 #include "call/OutletViews.h"
@@ -39,12 +40,16 @@ std::string utf8(char32_t scalar) {
   return text;
 }
 
-/// One emoji of the key line, drawn uniformly from the source range.
+/// One emoji of the key line, drawn uniformly from the source range less its plain
+/// symbols: those have no colour emoji and would show as the missing-glyph box.
 std::string randomEmoji() {
   static std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<std::uint32_t> pick(QBCallTelegramAudioVC::kFirstEmoji,
                                                     QBCallTelegramAudioVC::kLastEmoji);
-  return utf8(static_cast<char32_t>(pick(generator)));
+  for (;;) {
+    const auto scalar = static_cast<char32_t>(pick(generator));
+    if (!QBCallTelegramAudioVC::isPlainSymbol(scalar)) return utf8(scalar);
+  }
 }
 
 /// The label keeps its point size in the regular weight, with a small shadow.
@@ -54,6 +59,10 @@ void makeRegularWithShadow(kit::Label& label) {
 }
 
 }  // namespace
+
+bool QBCallTelegramAudioVC::isPlainSymbol(char32_t scalar) {
+  return std::find(kPlainSymbols.begin(), kPlainSymbols.end(), scalar) != kPlainSymbols.end();
+}
 
 void QBCallTelegramAudioVC::declareOutlets(kit::OutletCheck& check) const {
   QBCallVC::declareOutlets(check);

@@ -21,6 +21,11 @@ class QBCallTelegramAudioVC : public QBCallVC {
   /// The emoji the key line draws from: the first 241 scalars of the pictographs block.
   static constexpr char32_t kFirstEmoji = 0x1F300;
   static constexpr char32_t kLastEmoji = 0x1F3F0;
+  /// The scalars of that range that are text symbols rather than emoji (no colour glyph
+  /// in the emoji font); the line never shows them.
+  static constexpr std::array<char32_t, 7> kPlainSymbols = {0x1F322, 0x1F323, 0x1F394, 0x1F395,
+                                                            0x1F398, 0x1F39C, 0x1F39D};
+  static bool isPlainSymbol(char32_t scalar);
   /// The hang-up button's side once answered, in points.
   static constexpr double kHangUpSize = 74;
 

@@ -127,6 +127,7 @@ TEST_F(QBCallTelegramAudioVCTest, EachCallDrawsANewSequenceFromTheWholeRange) {
   for (const char32_t emoji : seen) {
     EXPECT_GE(emoji, 0x1F300u);
     EXPECT_LE(emoji, 0x1F3F0u);
+    EXPECT_FALSE(QBCallTelegramAudioVC::isPlainSymbol(emoji)) << "a symbol with no colour emoji";
   }
 }
 
