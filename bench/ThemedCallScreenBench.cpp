@@ -15,6 +15,9 @@
 #include "bench/CallScreenStage.h"
 #include "call/QBVideoPlayer.h"
 #include "call/themes/QBCallFaceTimeVideoVC.h"
+// Messenger and Telegram
+#include "call/themes/QBCallTelegramVideoVC.h"
+// end Messenger and Telegram
 #include "call/themes/QBCallWhatsAppVideoVC.h"
 // Viber and Zoom
 #include "call/themes/QBCallViberVideoVC.h"
@@ -36,7 +39,12 @@ const Scene kScenes[] = {{"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
                          {"QBCallViberAudioVC", QBTheme::viberAudio},
                          {"QBCallViberVideoVC", QBTheme::viberVideo},
                          {"QBCallZoomAudioVC", QBTheme::zoomAudio},
-                         {"QBCallZoomVideoVC", QBTheme::zoomVideo}};
+                         {"QBCallZoomVideoVC", QBTheme::zoomVideo},
+                         // Messenger and Telegram
+                         {"QBCallMessengerAudioVC", QBTheme::messengerAudio},
+                         {"QBCallMessengerVideoVC", QBTheme::messengerVideo},
+                         {"QBCallTelegramAudioVC", QBTheme::telegramAudio},
+                         {"QBCallTelegramVideoVC", QBTheme::telegramVideo}};
 constexpr int kLastScene = static_cast<int>(std::size(kScenes)) - 1;
 
 QBCallVC& ringScene(const Scene& scene) {
@@ -58,6 +66,11 @@ FLCameraView* cameraTile(QBCallVC& screen) {
   if (auto* viber = dynamic_cast<QBCallViberVideoVC*>(&screen))
     return viber->viewCamera.lock().get();
   if (auto* zoom = dynamic_cast<QBCallZoomVideoVC*>(&screen)) return zoom->viewCamera.lock().get();
+  // Messenger and Telegram
+  if (auto* telegram = dynamic_cast<QBCallTelegramVideoVC*>(&screen)) {
+    return telegram->viewCamera.get();
+  }
+  // end Messenger and Telegram
   return nullptr;
 }
 
@@ -73,16 +86,19 @@ BENCHMARK(BM_ThemedRingingFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-/// Pauses the video message and the camera so that only the pictures given below reach
-/// the screen; true when the screen is a video screen with both.
+/// Pauses the video message and the camera (a screen may have no camera) so that only
+/// the pictures given below reach the screen; true when the screen is a video screen
+/// with both.
 bool takeOverPictures(QBCallVC& screen, std::vector<kit::Image>& videos,
                       std::vector<kit::Image>& cameras) {
   auto* tile = cameraTile(screen);
   auto& player = QBVideoPlayer::shared();
-  if (!tile || !tile->videoPreviewLayer || !player.avPlayer || !player.avPlayerLayer) return false;
+  if (!player.avPlayer || !player.avPlayerLayer) return false;
+  if (tile && !tile->videoPreviewLayer) return false;
   player.avPlayer->pause();
-  if (tile->captureSession) tile->captureSession->stopRunning();
   videos = bench_pictures::videoPictures(*player.avPlayerLayer, kScale);
+  if (!tile) return videos.size() == 2;
+  if (tile->captureSession) tile->captureSession->stopRunning();
   cameras = bench_pictures::cameraPictures(*tile->videoPreviewLayer, kScale);
   return videos.size() == 2 && cameras.size() == 2;
 }
@@ -103,7 +119,7 @@ void BM_ThemedAnsweredFrame(benchmark::State& state) {
   for (auto _ : state) {
     if (video) {
       QBVideoPlayer::shared().avPlayerLayer->showVideoFrame(videos[index % 2]);
-      tile->videoPreviewLayer->showVideoFrame(cameras[index % 2]);
+      if (tile) tile->videoPreviewLayer->showVideoFrame(cameras[index % 2]);
       ++index;
     }
     callScreenStage().nextFrame();
@@ -116,5 +132,32 @@ BENCHMARK(BM_ThemedAnsweredFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// Messenger
+/// The frames of the Messenger card animation: the caller's picture and its blur shrink
+/// into the card over 0.3 s (18 frames), redrawn at every frame.
+void BM_MessengerCardAnimationFrame(benchmark::State& state) {
+  constexpr int kCardFrames = 18;
+  QBTheme::setCurrent(QBTheme::messengerAudio);
+  auto& stage = callScreenStage();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& screen = stage.ring("QBCallMessengerAudioVC");
+    stage.after(1);
+    screen.onButtonAnswer();
+    state.ResumeTiming();
+    for (int frame = 0; frame < kCardFrames; ++frame) stage.nextFrame();
+  }
+  stage.leave();
+  // Seconds of CPU a frame.
+  state.counters["frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kCardFrames),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MessengerCardAnimationFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+// end Messenger
 
 }  // namespace

@@ -2,6 +2,14 @@
 
 #include "kit/ui/Storyboard.h"
 #include "storyboard/QBCallFaceTimeVideoVCScene.h"
+// Messenger
+#include "storyboard/QBCallMessengerAudioVCScene.h"
+#include "storyboard/QBCallMessengerVideoVCScene.h"
+// end Messenger
+// Telegram
+#include "storyboard/QBCallTelegramAudioVCScene.h"
+#include "storyboard/QBCallTelegramVideoVCScene.h"
+// end Telegram
 #include "storyboard/QBCallVCScene.h"
 #include "storyboard/QBCallWhatsAppAudioVCScene.h"
 #include "storyboard/QBCallWhatsAppVideoVCScene.h"
@@ -30,6 +38,14 @@ void registerMainStoryboard() {
   QBCallViberVideoVCScene::registerIn(main);
   QBCallZoomAudioVCScene::registerIn(main);
   QBCallZoomVideoVCScene::registerIn(main);
+  // Messenger
+  QBCallMessengerAudioVCScene::registerIn(main);
+  QBCallMessengerVideoVCScene::registerIn(main);
+  // end Messenger
+  // Telegram
+  QBCallTelegramAudioVCScene::registerIn(main);
+  QBCallTelegramVideoVCScene::registerIn(main);
+  // end Telegram
   QBHomeVCScene::registerIn(main);
   QBTabBarControllerScene::registerIn(main);
   QBSchedulerTVCScene::registerIn(main);

@@ -318,6 +318,34 @@ def im_avatar_zoom():
     return s, s, svg(s, s, body, defs)
 
 
+# --- Messenger and Telegram ----------------------------------------------------------
+
+
+def im_facebook_avatar():
+    """The default avatar of a Messenger caller without a photo: a pale person on a
+    blue-to-violet field, which also makes the blurred ringing background."""
+    s = 300
+    defs = linear("field", [(0, "#3A7BFF", 1), (0.55, "#7A4DF0", 1), (1, "#C24BD0", 1)], 0, 0, 1, 1)
+    body = rect(0, 0, s, s, "url(#field)") + person(150, 170, 290, "#E9E4FF")
+    return s, s, svg(s, s, body, defs)
+
+
+def im_tg_bg():
+    """The answered call's background: soft blue-violet blends drifting into each other."""
+    w, h = 390, 844
+    spots = [(60, 120, "#568FD6"), (340, 260, "#A667D5"), (80, 600, "#7664DA"), (330, 760, "#626ED5")]
+    defs = ""
+    body = rect(0, 0, w, h, "#6A78D8")
+    for index, (cx, cy, colour) in enumerate(spots):
+        defs += (
+            f'<radialGradient id="spot{index}" cx="{cx}" cy="{cy}" r="420" gradientUnits="userSpaceOnUse">'
+            f'<stop offset="0" stop-color="{colour}" stop-opacity="1"/>'
+            f'<stop offset="1" stop-color="{colour}" stop-opacity="0"/></radialGradient>'
+        )
+        body += rect(0, 0, w, h, f"url(#spot{index})")
+    return w, h, svg(w, h, body, defs)
+
+
 def all_pictures():
     pictures = {
         "ic_contact": ic_contact,
@@ -327,6 +355,9 @@ def all_pictures():
         # Viber and Zoom
         "im_viber_bg": im_viber_bg,
         "im_avatar_zoom": im_avatar_zoom,
+        # Messenger and Telegram
+        "im_facebook_avatar": im_facebook_avatar,
+        "im_tg_bg": im_tg_bg,
     }
     for name, (size, shades) in HANG_WALLPAPERS.items():
         pictures[name] = lambda size=size, shades=shades: hang_wallpaper(size, shades)

@@ -150,6 +150,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     return appearance_ == Appearance::appearing || appearance_ == Appearance::appeared;
   }
 
+  /// Room the controller keeps clear at its view's edges beyond the window's safe area
+  /// (a bar or tray of its own); screens subtract it where they fit content above it.
+  const EdgeInsets& additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
+  void setAdditionalSafeAreaInsets(const EdgeInsets& insets) { additionalSafeAreaInsets_ = insets; }
+
  protected:
   /// Called by containers while a transition runs; keeps appearance calls balanced.
   friend class NavigationController;
@@ -183,6 +188,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ViewController* presenting_ = nullptr;
   Appearance appearance_ = Appearance::disappeared;
   bool appearanceAnimated_ = false;
+  EdgeInsets additionalSafeAreaInsets_;
 };
 
 /// The window's root controller, and the top-most presented controller above it.

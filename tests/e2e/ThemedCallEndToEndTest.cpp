@@ -126,6 +126,58 @@ void checkZoom(const std::function<nlohmann::json(const std::string&)>& tree, bo
   EXPECT_TRUE(visible(findView(ended, "labelCaller")));
   checkEndsOnTheWallpaper(tree);
 }
+// Messenger and Telegram
+double alpha(const nlohmann::json& tree, const std::string& name) {
+  const auto* view = findView(tree, name);
+  return view ? view->value("alpha", -1.0) : -1;
+}
+
+void checkMessenger(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
+  const auto waiting = tree("out/waiting.json");
+  EXPECT_EQ(findView(waiting, "background")->value("image", ""), "im_facebook_avatar");
+  const auto ringing = tree("out/ringing.json");
+  for (const auto* name : {"imageViewAvatar", "imageViewDots", "imageViewArrow", "labelCallerAlt",
+                           "viewPad", "buttonCancelAlt"}) {
+    EXPECT_TRUE(visible(findView(ringing, name))) << name;
+  }
+  EXPECT_EQ(text(ringing, "labelCallerAlt"), "Alex");
+  EXPECT_EQ(text(tree("out/connecting.json"), "labelStatus"), "connecting...");
+  const auto answered = tree("out/answered.json");
+  const auto& card = (*findView(answered, "background"))["frame"];
+  EXPECT_EQ(card["x"], 15) << "the picture shrank into the card";
+  EXPECT_EQ(card["width"], 390 - 30);
+  EXPECT_LT(card["height"].get<double>(), 844 - 200);
+  EXPECT_EQ(visible(findView(answered, "imageViewAvatar")), !video);
+  EXPECT_EQ(visible(findView(answered, "overlay")), !video);
+  const auto ended = tree("out/ended.json");
+  EXPECT_EQ(alpha(ended, "buttonCancelAlt"), 0.5);
+  EXPECT_EQ(alpha(ended, "imageViewDots"), 0.5);
+}
+
+void checkTelegram(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
+  const auto ringing = tree("out/ringing.json");
+  EXPECT_TRUE(visible(findView(ringing, "imageViewService")));
+  EXPECT_FALSE(visible(findView(ringing, "labelEmojis")));
+  EXPECT_EQ(visible(findView(ringing, "viewCamera")), video) << "full-screen while ringing";
+  const auto connecting = tree("out/connecting.json");
+  EXPECT_EQ(text(connecting, "labelStatus"), "Connecting...");
+  EXPECT_EQ(findView(connecting, "background")->value("image", ""), "im_tg_bg");
+  EXPECT_EQ(findView(connecting, "imageViewService")->value("image", ""), "ic_signal");
+  const auto answered = tree("out/answered.json");
+  EXPECT_EQ(text(answered, "labelEmojis").size(), 16u) << "four emoji of four bytes";
+  const auto* hangUp = e2e::findVisibleView(answered, "buttonCancel");
+  ASSERT_TRUE(hangUp);
+  EXPECT_EQ((*hangUp)["frame"]["width"], 74);
+  EXPECT_EQ(visible(findView(answered, "viewVideo")), video);
+  if (video) {
+    const auto& tile = (*findView(answered, "viewCamera"))["frame"];
+    EXPECT_EQ(tile["width"], 80);
+    EXPECT_EQ(tile["height"], 106);
+    EXPECT_FALSE(visible(findView(answered, "viewStatusLine")));
+  }
+  EXPECT_EQ(alpha(tree("out/ended.json"), "labelEmojis"), 0.5);
+}
+// end Messenger and Telegram
 
 /// "FaceTimeVideo" for QBCallFaceTimeVideoVC.
 std::string styleName(const testing::TestParamInfo<Style>& param) {
@@ -170,22 +222,32 @@ TEST_P(ThemedCallEndToEndTest, RingsOnItsOwnScreenAnswersCountsAndHangsUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, ThemedCallEndToEndTest,
-    testing::Values(Style{"facetime-call.quibo", 1, "QBCallFaceTimeVideoVC", "Video FaceTime...",
-                          checkFaceTime},
-                    Style{"whatsapp-audio-call.quibo", 6, "QBCallWhatsAppAudioVC",
-                          "Audio WhatsApp...",
-                          [](const auto& tree) { checkWhatsApp(tree, false); }},
-                    Style{"whatsapp-video-call.quibo", 7, "QBCallWhatsAppVideoVC",
-                          "Video WhatsApp...", [](const auto& tree) { checkWhatsApp(tree, true); }},
-                    // Viber and Zoom
-                    Style{"viber-audio-call.quibo", 2, "QBCallViberAudioVC", "Audio Viber...",
-                          [](const auto& tree) { checkViber(tree, false); }},
-                    Style{"viber-video-call.quibo", 3, "QBCallViberVideoVC", "Video Viber...",
-                          [](const auto& tree) { checkViber(tree, true); }},
-                    Style{"zoom-audio-call.quibo", 10, "QBCallZoomAudioVC", "Audio Zoom...",
-                          [](const auto& tree) { checkZoom(tree, false); }},
-                    Style{"zoom-video-call.quibo", 11, "QBCallZoomVideoVC", "Video Zoom...",
-                          [](const auto& tree) { checkZoom(tree, true); }}),
+    testing::Values(
+        Style{"facetime-call.quibo", 1, "QBCallFaceTimeVideoVC", "Video FaceTime...",
+              checkFaceTime},
+        Style{"whatsapp-audio-call.quibo", 6, "QBCallWhatsAppAudioVC", "Audio WhatsApp...",
+              [](const auto& tree) { checkWhatsApp(tree, false); }},
+        Style{"whatsapp-video-call.quibo", 7, "QBCallWhatsAppVideoVC", "Video WhatsApp...",
+              [](const auto& tree) { checkWhatsApp(tree, true); }},
+        // Messenger and Telegram
+        Style{"messenger-audio-call.quibo", 4, "QBCallMessengerAudioVC",
+              "Invites you to an audio call",
+              [](const auto& tree) { checkMessenger(tree, false); }},
+        Style{"messenger-video-call.quibo", 5, "QBCallMessengerVideoVC",
+              "Invites you to a video call", [](const auto& tree) { checkMessenger(tree, true); }},
+        Style{"telegram-audio-call.quibo", 8, "QBCallTelegramAudioVC", "Audio Telegram...",
+              [](const auto& tree) { checkTelegram(tree, false); }},
+        Style{"telegram-video-call.quibo", 9, "QBCallTelegramVideoVC", "Video Telegram...",
+              [](const auto& tree) { checkTelegram(tree, true); }},
+        // Viber and Zoom
+        Style{"viber-audio-call.quibo", 2, "QBCallViberAudioVC", "Audio Viber...",
+              [](const auto& tree) { checkViber(tree, false); }},
+        Style{"viber-video-call.quibo", 3, "QBCallViberVideoVC", "Video Viber...",
+              [](const auto& tree) { checkViber(tree, true); }},
+        Style{"zoom-audio-call.quibo", 10, "QBCallZoomAudioVC", "Audio Zoom...",
+              [](const auto& tree) { checkZoom(tree, false); }},
+        Style{"zoom-video-call.quibo", 11, "QBCallZoomVideoVC", "Video Zoom...",
+              [](const auto& tree) { checkZoom(tree, true); }}),
     styleName);
 
 }  // namespace

@@ -54,6 +54,12 @@ const std::vector<std::pair<std::string, QBTheme>> kScenes = {
     {"QBCallViberVideoVC", QBTheme::viberVideo},
     {"QBCallZoomAudioVC", QBTheme::zoomAudio},
     {"QBCallZoomVideoVC", QBTheme::zoomVideo},
+    // Messenger and Telegram
+    {"QBCallMessengerAudioVC", QBTheme::messengerAudio},
+    {"QBCallMessengerVideoVC", QBTheme::messengerVideo},
+    {"QBCallTelegramAudioVC", QBTheme::telegramAudio},
+    {"QBCallTelegramVideoVC", QBTheme::telegramVideo},
+    // end Messenger and Telegram
 };
 
 struct Options {

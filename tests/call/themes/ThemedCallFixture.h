@@ -36,6 +36,14 @@ class ThemedCallTest : public CallScreenTest {
     ASSERT_FALSE(canvas.snapshot().writePng(file).has_value());
   }
 
+  /// A finger's tap in the middle of `view`, whatever view takes it (for a view that must
+  /// not react to touches).
+  void tapWhere(kit::View& view) {
+    const kit::Point middle = view.convertToWindow(view.bounds().center());
+    touch(kit::TouchPhase::began, middle);
+    touch(kit::TouchPhase::ended, middle);
+  }
+
   /// The resource an image view shows ("" for none or a decoded file).
   static std::string shownResource(const kit::ImageView& view) {
     return view.image() ? view.image()->resourceName() : "";

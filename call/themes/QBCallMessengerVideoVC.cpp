@@ -1,0 +1,51 @@
+#include "call/themes/QBCallMessengerVideoVC.h"
+
+#include "call/OutletViews.h"
+#include "call/QBVideoPlayer.h"
+#include "call/QBViewPad.h"
+#include "kit/ui/Animation.h"
+
+namespace {
+
+using outlets::required;
+using outlets::setAlphas;
+
+constexpr double kDisabledAlpha = 0.4;
+constexpr double kVideoAppear = 0.2;
+
+}  // namespace
+
+void QBCallMessengerVideoVC::viewDidLoad() {
+  QBCallMessengerAudioVC::viewDidLoad();
+  auto& pad = required(viewPad);
+  for (const auto& padButton : {pad.switchCamera.lock(), pad.faceTime.lock()}) {
+    if (!padButton) continue;
+    padButton->setAlpha(kDisabledAlpha);
+    padButton->setUserInteractionEnabled(false);
+  }
+}
+
+void QBCallMessengerVideoVC::updateState() {
+  QBCallMessengerAudioVC::updateState();
+  switch (state()) {
+    case QBCallState::waiting:
+    case QBCallState::calling:
+    case QBCallState::connecting:
+      return;
+    case QBCallState::answer:
+      return applyAnswer();
+    case QBCallState::cancelled:
+      return QBVideoPlayer::shared().stop();
+  }
+}
+
+void QBCallMessengerVideoVC::applyAnswer() {
+  kit::animate(kVideoAppear, [&] {
+    overlay().setAlpha(0);
+    setAlphas(0, imageViewAvatar, labelCaller, labelStatus);
+  });
+  auto& player = QBVideoPlayer::shared();
+  player.play();
+  // Inside the picture's view, so the card clips the video to its rounded corners.
+  background().addSubview(player.avPlayerLayer);
+}
