@@ -91,10 +91,25 @@ void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer d
                              std::max(1, static_cast<int>(std::lround(height * factor))));
 }
 
+// gdk-pixbuf's BMP reader grows its buffer to whatever header length the file claims
+// (gigabytes for a JPEG with "BM" in front) before it looks at the picture's size, so
+// the header length is checked here against the lengths Windows bitmaps actually use.
+bool claimsImpossibleBitmapHeader(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const std::uint32_t headerLength = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) |
+                                     (static_cast<std::uint32_t>(bytes[17]) << 24);
+  constexpr std::array<std::uint32_t, 8> kKnownLengths = {12, 16, 40, 52, 56, 64, 108, 124};
+  return std::find(kKnownLengths.begin(), kKnownLengths.end(), headerLength) == kKnownLengths.end();
+}
+
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
 // after a failed write, because an unclosed loader warns on the console when it is freed.
 GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error,
                                    int longestSide = kMaxDecodedSide, int shortestSide = 0) {
+  if (claimsImpossibleBitmapHeader(bytes)) {
+    error = "not a bitmap: impossible header length";
+    return nullptr;
+  }
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   SizeLimit limit{std::clamp(longestSide, 1, kMaxDecodedSide), std::max(0, shortestSide), {}};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(limitPictureSize), &limit);

@@ -231,6 +231,16 @@ TEST_F(ImageDecodeTest, APictureClaimingBillionsOfPixelsIsRefusedBeforeItsPixels
   EXPECT_TRUE(kit::Image::fromBytes(withClaimedSize(makeJpeg(), 8, 4)).has_value());
 }
 
+TEST_F(ImageDecodeTest, ABitmapClaimingAGiantHeaderIsRefusedBeforeItsBufferIsAllocated) {
+  // The fuzzer's file: "BM" and a 14-byte file header in front of a JPEG, whose first
+  // bytes then read as a header length of 3.7 GB.
+  Bytes bitmap = {'B', 'M', 0xC6, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0};
+  Bytes jpeg = makeJpeg();
+  bitmap.insert(bitmap.end(), jpeg.begin(), jpeg.end());
+  EXPECT_FALSE(kit::Image::fromBytes(bitmap).has_value());
+  EXPECT_FALSE(kit::Image::fromFile(save("giant-header.bmp", bitmap)).has_value());
+}
+
 TEST_F(ImageDecodeTest, AVeryLongPictureIsDecodedScaledToItsLongestAllowedSide) {
   // The fuzzer's file claimed 4096 x 32570 pixels in 136 bytes; a thinner one is quicker.
   auto scaled = kit::Image::fromBytes(withClaimedSize(makeJpeg(), 20000, 100));
