@@ -96,6 +96,10 @@ void limitPictureSize(GdkPixbufLoader* loader, int width, int height, gpointer d
 // the header length is checked here against the lengths Windows bitmaps actually use.
 bool claimsImpossibleBitmapHeader(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  // It does the same with the offset of the pixels, which must lie inside the file.
+  const std::uint32_t pixelsOffset = bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) |
+                                     (static_cast<std::uint32_t>(bytes[13]) << 24);
+  if (pixelsOffset > bytes.size()) return true;
   const std::uint32_t headerLength = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) |
                                      (static_cast<std::uint32_t>(bytes[17]) << 24);
   constexpr std::array<std::uint32_t, 8> kKnownLengths = {12, 16, 40, 52, 56, 64, 108, 124};
