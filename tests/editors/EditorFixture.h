@@ -17,8 +17,11 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/CameraSources.h"
+#include "kit/systemui/ImagePickerController.h"
 #include "kit/systemui/PermissionPrompt.h"
+#include "kit/systemui/PhotoGridVC.h"
 #include "kit/systemui/PrivacySettingsVC.h"
+#include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
@@ -84,6 +87,17 @@ class EditorTest : public CallTest {
     window_->dispatchTouch(kit::TouchPhase::ended, middle);
     advance(0.6);  // transitions and alerts settle
     window_->layoutIfNeeded();
+  }
+
+  /// Taps the first square of the photo grid on top of `picker` once its thumbnails are in.
+  void tapFirstLibraryItem(kit::ImagePickerController& picker) {
+    auto& grid = dynamic_cast<kit::PhotoGridVC&>(*picker.topViewController());
+    grid.thumbnails().waitUntilIdle();
+    advance(0.1);
+    window_->layoutIfNeeded();
+    auto* square = grid.collectionView().cellForItem({0, 0});
+    ASSERT_NE(square, nullptr);
+    tap(*square);
   }
 
   /// The alert or sheet on top, if any.

@@ -211,14 +211,8 @@ TEST_F(CallerEditorTest, APhotoPickedFromTheLibraryReplacesTheCallerPhoto) {
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(picker->allowsEditing);
   EXPECT_EQ(picker->mediaTypes, std::vector<kit::PickedMediaType>{kit::PickedMediaType::image});
-  auto& grid = dynamic_cast<kit::PhotoGridVC&>(*picker->topViewController());
-  ASSERT_EQ(grid.assets().size(), 1u);
-  grid.thumbnails().waitUntilIdle();
-  advance(0.1);
-  window_->layoutIfNeeded();
-  auto* square = grid.collectionView().cellForItem({0, 0});
-  ASSERT_NE(square, nullptr);
-  tap(*square);
+  ASSERT_EQ(dynamic_cast<kit::PhotoGridVC&>(*picker->topViewController()).assets().size(), 1u);
+  tapFirstLibraryItem(*picker);
   auto* crop = dynamic_cast<kit::SquareCropVC*>(picker->topViewController());
   ASSERT_NE(crop, nullptr);
   EXPECT_EQ(crop->cropRect(), kit::Rect::make(100, 0, 400, 400));
