@@ -17,6 +17,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/Paths.h"
+#include "kit/services/DesktopURLOpener.h"
 #include "kit/services/SingleInstance.h"
 #include "kit/ui/Screen.h"
 #include "model/QBImporter.h"
@@ -90,6 +91,8 @@ int runWindow(const CommandLine& line) {
     return kNoWindow;
   }
   QuiboApp app(*backend);
+  // Web, mail and store addresses go to the desktop; a headless run opens nothing outside.
+  kit::DesktopURLOpener::install();
   kit::SingleInstance instance;
   listenForURLs(instance, app);
   app.launch(line.url);

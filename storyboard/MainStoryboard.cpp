@@ -1,6 +1,7 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "kit/ui/Storyboard.h"
+#include "storyboard/QBBehaviorTVCScene.h"
 #include "storyboard/QBCallFaceTimeVideoVCScene.h"
 // Messenger
 #include "storyboard/QBCallMessengerAudioVCScene.h"
@@ -19,6 +20,7 @@
 #include "storyboard/QBInitialVCScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
+#include "storyboard/QBSettingsTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "storyboard/QBTextViewVCScene.h"
 // Viber and Zoom
@@ -54,5 +56,7 @@ void registerMainStoryboard() {
   QBCallerTVCScene::registerIn(main);
   QBTextViewVCScene::registerIn(main);
   QBImportTVCScene::registerIn(main);
+  QBSettingsTVCScene::registerIn(main);
+  QBBehaviorTVCScene::registerIn(main);
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }

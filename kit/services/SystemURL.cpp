@@ -15,12 +15,20 @@ std::map<std::string, SystemURL::Handler>& handlers() {
 
 int opened = 0;
 
+std::map<std::string, SystemURL::Handler>::iterator handlerFor(const std::string& url) {
+  const auto colon = url.find(':');
+  return colon == std::string::npos ? handlers().end() : handlers().find(url.substr(0, colon));
+}
+
 }  // namespace
 
+bool SystemURL::canOpen(const std::string& url) {
+  const auto found = handlerFor(url);
+  return found != handlers().end() && found->second;
+}
+
 bool SystemURL::open(const std::string& url) {
-  const auto colon = url.find(':');
-  const auto found =
-      colon == std::string::npos ? handlers().end() : handlers().find(url.substr(0, colon));
+  const auto found = handlerFor(url);
   if (found == handlers().end() || !found->second) {
     console::log("URL: nothing opens " + url);
     return false;

@@ -20,6 +20,8 @@ class SystemURL {
   /// Opens `url` with the handler of its scheme; false (and one console line) when none
   /// takes it.
   static bool open(const std::string& url);
+  /// True when a handler is installed for `url`'s scheme (nothing is opened).
+  static bool canOpen(const std::string& url);
   /// Installs the handler for `scheme` (the part before ':'); an empty one removes it.
   static void setHandler(const std::string& scheme, Handler handler);
   /// How many URLs were opened by a handler since start (for checking what an app did).
