@@ -206,7 +206,8 @@ std::string QBCallVC::countdownText() const {
   auto& strings = kit::Strings::main();
   const std::string text = delay_ > 59 ? strings.format("t_in_x_min", delay_ / 60)
                                        : strings.format("t_in_x_sec", delay_);
-  return lowercased(text);
+  // Only the phrase's first letter: German nouns keep their capitals inside the sentence.
+  return lowercasedFirst(text);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,3 +7,7 @@
 
 /// `text` in Unicode lower case.
 std::string lowercased(std::string_view text);
+/// `text` with its first character in lower case, for a phrase that goes inside a
+/// sentence ("In 5 seconds" -> "in 5 seconds"; German "In 5 Sekunden" -> "in 5 Sekunden",
+/// whose nouns keep their capital).
+std::string lowercasedFirst(std::string_view text);
