@@ -21,6 +21,9 @@ if [ "$build" = "--digest" ]; then
 fi
 manifest=tests/scenes/pixels.sha256
 export QUIBO_RESOURCES=$PWD/resources
+# The recorded pictures are the English screens, whatever the caller's language.
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
 
 if [ "$build" != "--digest" ]; then
   rendered=${QUIBO_SCENES_OUT:-}

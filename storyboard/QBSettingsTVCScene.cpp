@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double kIconSide = 30;
+constexpr double kEstimatedRowHeight = 50;
 
 }  // namespace
 
@@ -25,6 +26,9 @@ std::shared_ptr<QBSettingsTVC> QBSettingsTVCScene::build() {
   auto table = scene::named<kit::TableView>("tableView", kit::Screen::main().bounds(),
                                             kit::TableViewStyle::grouped);
   table->setAutoresizingMask(kit::AutoresizingMask::fill());
+  // Rows as tall as their texts: the version row has its number under the title.
+  table->setRowHeight(kit::TableView::kAutomaticDimension);
+  table->setEstimatedRowHeight(kEstimatedRowHeight);
   table->registerCell(QBCellBasic::kReuseIdentifier,
                       [] { return BasicCellLayout::makeCell(kIconSide); });
   controller->tableView = table;

@@ -1,7 +1,8 @@
 #pragma once
 // What every headless gallery sets up before it draws: the screen size, a fresh temporary
 // data folder (so the user's own settings and pictures are never read or changed), the
-// resources, English texts and empty preferences. The folder goes with the environment.
+// resources, the texts of the environment's language (as the app picks them) and empty
+// preferences. The folder goes with the environment.
 #include <cairo.h>
 
 #include <cstdio>
@@ -41,7 +42,9 @@ class Environment {
     const char* resources = std::getenv("QUIBO_RESOURCES");
     kit::Bundle::main().configure({resources ? resources : build_info::kSourceResources},
                                   build_info::kVersion, build_info::kBuild);
-    kit::Strings::main().load("en");
+    // The language the environment asks for, as the app does: LANG=de_DE.UTF-8 draws the
+    // German screens.
+    kit::Strings::main().load();
     kit::Preferences::resetStandard();
   }
   ~Environment() {

@@ -1,4 +1,5 @@
-// quibo-shell-gallery: renders the app shell's screens to PNG files, headless and in
+// quibo-shell-gallery: renders the app shell's screens (scheduler, settings with its share
+// sheet and disclaimer, the after-call screen) to PNG files, headless and in
 // virtual time, for review by eye.
 //
 //   quibo-shell-gallery --out DIR [--screen 390x844]
@@ -15,12 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "editors/QBBehaviorTVC.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
+#include "shell/QBNavigationController.h"
 #include "shell/QBSchedulerTVC.h"
+#include "shell/QBSettingsTVC.h"
 #include "storyboard/MainStoryboard.h"
 #include "tools/GalleryEnvironment.h"
 
@@ -68,6 +72,23 @@ class Gallery {
            tapDelayRow(17);
            backend_.advance(1);
          }},
+        {"settings-01-open", [&] { openInNavigation("QBSettingsTVC"); }},
+        {"settings-02-share-sheet",
+         [&] {
+           openInNavigation("QBSettingsTVC");
+           tapRow({0, 0});
+         }},
+        {"settings-03-disclaimer",
+         [&] {
+           openInNavigation("QBSettingsTVC");
+           tapRow({1, 1});
+         }},
+        {"behavior-01-open", [&] { openInNavigation("QBBehaviorTVC"); }},
+        {"behavior-02-wallpapers",
+         [&] {
+           openInNavigation("QBBehaviorTVC");
+           scrollTo({2, 0});
+         }},
     };
     int failures = 0;
     for (const auto& [name, stage] : shots) {
@@ -88,29 +109,64 @@ class Gallery {
     backend_.advance(1);
   }
 
-  /// Scrolls the delay row into view and taps it.
-  void tapDelayRow(int row) {
-    auto table = scheduler_->tableView.lock();
-    const kit::IndexPath path{QBSchedulerTVC::delaySection, row};
+  /// Presents the scene `identifier` at the root of the app's navigation stack, as its
+  /// tab or tile shows it.
+  void openInNavigation(const std::string& identifier) {
+    auto screen = kit::Storyboard::named("Main").instantiate(identifier);
+    auto navigation = std::make_shared<QBNavigationController>(screen);
+    navigation->setModalPresentationStyle(kit::ModalPresentationStyle::fullScreen);
+    table_ = tableOf(*screen);
+    start_->present(navigation, false);
+    backend_.advance(1);
+  }
+
+  static std::weak_ptr<kit::TableView> tableOf(kit::ViewController& screen) {
+    if (auto* settings = dynamic_cast<QBSettingsTVC*>(&screen)) return settings->tableView;
+    if (auto* behavior = dynamic_cast<QBBehaviorTVC*>(&screen)) return behavior->tableView;
+    return {};
+  }
+
+  /// Scrolls the row of the open table into view.
+  kit::TableViewCell* scrollTo(const kit::IndexPath& path) {
+    auto table = table_.lock();
+    if (!table) return nullptr;
     table->scrollToRow(path, false);
     backend_.window().layoutIfNeeded();
-    if (auto* cell = table->cellForRow(path)) {
+    return table->cellForRow(path);
+  }
+
+  /// Scrolls the row of the open table into view and taps it.
+  void tapRow(const kit::IndexPath& path) {
+    if (auto* cell = scrollTo(path)) {
       const auto bounds = cell->bounds();
       backend_.tap(cell->convertToWindow(
           {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}));
+      backend_.advance(1);
     }
+  }
+
+  /// Scrolls the delay row into view and taps it.
+  void tapDelayRow(int row) {
+    table_ = scheduler_->tableView;
+    auto* cell = scrollTo({QBSchedulerTVC::delaySection, row});
+    if (!cell) return;
+    const auto bounds = cell->bounds();
+    backend_.tap(cell->convertToWindow(
+        {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}));
   }
 
   void close() {
     start_->dismiss(false);
     backend_.advance(1);
     scheduler_.reset();
+    table_.reset();
   }
 
   kit::HeadlessBackend& backend_;
   Options options_;
   std::shared_ptr<kit::ViewController> start_ = std::make_shared<kit::ViewController>();
   std::shared_ptr<QBSchedulerTVC> scheduler_;
+  std::weak_ptr<kit::TableView> table_;
 };
 
 }  // namespace
