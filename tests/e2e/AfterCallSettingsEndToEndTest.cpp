@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/EndToEndFixture.h"
@@ -18,19 +17,9 @@ class AfterCallSettingsEndToEndTest : public e2e::EndToEndTest {
   void SetUp() override {
     const auto pictures = folder() / "data" / "Pictures";
     std::filesystem::create_directories(pictures);
-    writeRedPicture(pictures / "beach.png");
+    e2e::writeRedPicture(pictures / "beach.png");
     run_ =
         quibo("--screen 390x844 --headless --script '" + script("after-call-settings.quibo") + "'");
-  }
-
-  // A 4 x 4 red PNG, written byte by byte: this test program stands below the graphics.
-  static void writeRedPicture(const std::filesystem::path& path) {
-    static const char kPng[] =
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04"
-        "\x00\x00\x00\x04\x08\x02\x00\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41"
-        "\x54\x78\xda\x63\xb8\xab\xa4\x04\x47\x0c\xc4\x71\x00\xe1\x93\x12\x11\xdb\x70\xc9"
-        "\x02\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-    std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
   }
 
   /// The row of a tree's table that carries the checkmark in `section`; "" when none.

@@ -18,23 +18,13 @@ class CallerEditorEndToEndTest : public e2e::EndToEndTest {
   void SetUp() override {
     const auto data = folder() / "data";
     std::filesystem::create_directories(data / "Pictures" / "2026");
-    writeRedPicture(data / "Pictures" / "2026" / "portrait.png");
+    e2e::writeRedPicture(data / "Pictures" / "2026" / "portrait.png");
     std::filesystem::create_directories(data / "data" / "quibo3" / "contacts");
     std::ofstream(data / "data" / "quibo3" / "contacts" / "friends.vcf")
         << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\n"
            "TEL;TYPE=WORK:+46 8 123\r\nEND:VCARD\r\n";
     run_ = quibo("--screen 390x844 --headless --script '" + script("caller-editor.quibo") + "'");
     ASSERT_EQ(run_.status, 0) << run_.output;
-  }
-
-  // A 4 x 4 red PNG, written byte by byte: this test program stands below the graphics.
-  static void writeRedPicture(const std::filesystem::path& path) {
-    static const char kPng[] =
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04"
-        "\x00\x00\x00\x04\x08\x02\x00\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41"
-        "\x54\x78\xda\x63\xb8\xab\xa4\x04\x47\x0c\xc4\x71\x00\xe1\x93\x12\x11\xdb\x70\xc9"
-        "\x02\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-    std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
   }
 
   std::string textOf(const nlohmann::json& tree, const std::string& name) {

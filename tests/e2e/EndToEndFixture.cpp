@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "kit/foundation/FileSystem.h"
@@ -198,6 +199,15 @@ std::optional<Wav> readWav(const std::filesystem::path& path) {
     wav.samples.push_back(static_cast<std::int16_t>(littleEndian(*bytes, at, 2)));
   }
   return wav;
+}
+
+void writeRedPicture(const std::filesystem::path& path) {
+  static const char kPng[] =
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04"
+      "\x00\x00\x00\x04\x08\x02\x00\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41"
+      "\x54\x78\xda\x63\xb8\xab\xa4\x04\x47\x0c\xc4\x71\x00\xe1\x93\x12\x11\xdb\x70\xc9"
+      "\x02\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
 }
 
 }  // namespace e2e

@@ -64,6 +64,9 @@ const nlohmann::json* findView(const nlohmann::json& tree, const std::string& na
 const nlohmann::json* findVisibleView(const nlohmann::json& tree, const std::string& name);
 /// The visible rows of the first table view in a tree dump (empty without one).
 nlohmann::json tableRows(const nlohmann::json& tree);
+/// Writes a 4 x 4 red PNG at `path`, byte by byte (this test program stands below the
+/// graphics): a picture for the photo library.
+void writeRedPicture(const std::filesystem::path& path);
 /// The audio events of a log for the source, in order.
 std::vector<nlohmann::json> audioEvents(const nlohmann::json& log, const std::string& source);
 
