@@ -26,6 +26,9 @@
 #include "storyboard/QBCallViberVideoVCScene.h"
 #include "storyboard/QBCallZoomAudioVCScene.h"
 #include "storyboard/QBCallZoomVideoVCScene.h"
+// Video message manager
+#include "storyboard/QBVideoMessageCVCScene.h"
+// end Video message manager
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
@@ -54,5 +57,8 @@ void registerMainStoryboard() {
   QBCallerTVCScene::registerIn(main);
   QBTextViewVCScene::registerIn(main);
   QBImportTVCScene::registerIn(main);
+  // Video message manager
+  QBVideoMessageCVCScene::registerIn(main);
+  // end Video message manager
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }
