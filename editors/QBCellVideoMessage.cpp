@@ -16,8 +16,8 @@ void QBCellVideoMessage::awakeFromNib() {
     surface.setCornerRadius(kCornerRadius);
     surface.setShadowColor(plainShadowColor());
     surface.setShadowOffset({0, 2});
-    surface.setShadowOpacity(0.5);
-    surface.setShadowRadius(4);
+    surface.setShadowOpacity(0.7);
+    surface.setShadowRadius(5);
   }
   if (auto text = viewText.lock()) {
     text->layer().setCornerRadius(kCornerRadius);

@@ -332,7 +332,7 @@ void QBVideoMessageCVC::exportVideo(const fs::path& source, const std::string& n
 void QBVideoMessageCVC::exportDidProgress(double fraction) {
   if (!progress_) return;
   const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
-  progress_->setText(kit::L("t_saving_video") + " " + std::to_string(percent) + " %");
+  progress_->setText(kit::L("t_saving_video") + " " + std::to_string(percent) + "%");
 }
 
 void QBVideoMessageCVC::exportDidFinish(const std::optional<std::string>& error) {
