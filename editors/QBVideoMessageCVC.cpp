@@ -222,7 +222,9 @@ void QBVideoMessageCVC::openNamePrompt(const fs::path& url) {
   alert =
       kit::AlertController::make(kit::L("t_video_message"), "", kit::AlertControllerStyle::alert);
   std::weak_ptr<kit::AlertController> prompt = alert;
-  alert->addTextField([this](kit::TextField& field) { configureNameField(field); });
+  alert->addTextField([weak = weakSelf()](kit::TextField& field) {
+    if (auto self = weak.lock()) self->configureNameField(field);
+  });
   alert->addAction(kit::L("b_cancel"), kit::AlertActionStyle::cancel, [weak = weakSelf()] {
     if (auto self = weak.lock()) self->urlToSave.reset();
   });
