@@ -28,6 +28,9 @@
 #include "storyboard/QBCallViberVideoVCScene.h"
 #include "storyboard/QBCallZoomAudioVCScene.h"
 #include "storyboard/QBCallZoomVideoVCScene.h"
+// Video message manager
+#include "storyboard/QBVideoMessageCVCScene.h"
+// end Video message manager
 
 void registerMainStoryboard() {
   auto& main = kit::Storyboard::named("Main");
@@ -58,5 +61,8 @@ void registerMainStoryboard() {
   QBImportTVCScene::registerIn(main);
   QBSettingsTVCScene::registerIn(main);
   QBBehaviorTVCScene::registerIn(main);
+  // Video message manager
+  QBVideoMessageCVCScene::registerIn(main);
+  // end Video message manager
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }

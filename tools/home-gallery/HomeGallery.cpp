@@ -1,7 +1,8 @@
 // quibo-home-gallery: renders the home screen and the editors it opens (the caller
 // editor, its permission prompt and source sheet, the photo grid, the crop step, the text
-// editor, the contact picker, the privacy page, the import steps) at the two common phone
-// sizes to PNG files, headless and in virtual time, for review by eye.
+// editor, the contact picker, the privacy page, the import steps, the video message manager
+// with its prompts) at the two common phone sizes to PNG files, headless and in virtual
+// time, for review by eye.
 //
 //   quibo-home-gallery --out DIR
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "editors/QBCallerTVC.h"
+#include "editors/QBVideoMessageCVC.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/foundation/Paths.h"
@@ -32,11 +34,13 @@
 #include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressOverlay.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBarController.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
+#include "model/QBVideoMessage.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "tools/GalleryEnvironment.h"
@@ -131,6 +135,39 @@ void openPhotoGrid(kit::HeadlessBackend& backend) {
   backend.advance(0.5);
 }
 
+/// Added video messages: the built-in pictures under the user's names, a long name, and a
+/// file that is no video; "Party" is the current one.
+void writeVideoMessages() {
+  QBTheme::setCurrent(QBTheme::faceTime);
+  const fs::path folder = ICFileManager::shared().videoMessagesDirectory();
+  std::error_code ignored;
+  fs::copy_file(QBVideoRecord::builtIn(1).url(), folder / "Party.mp4", ignored);
+  fs::copy_file(QBVideoRecord::builtIn(0).url(), folder / "Birthday Greeting From Grandma Rose.mov",
+                ignored);
+  (void)kit::fs::writeAtomically(folder / "Glitch.mp4", std::string_view("not a video"));
+  QBVideoMessage::setCurrent(QBVideoRecord::imported((folder / "Party.mp4").string()));
+}
+
+/// Opens the video message manager from the home screen's message tile.
+QBVideoMessageCVC* openVideoMessages(kit::HeadlessBackend& backend) {
+  QBTheme::setCurrent(QBTheme::faceTime);
+  homeStack(backend).pushViewController(
+      kit::Storyboard::named("Main").instantiate("QBVideoMessageCVC"), false);
+  backend.advance(0.5);
+  return dynamic_cast<QBVideoMessageCVC*>(homeStack(backend).topViewController());
+}
+
+/// The video message manager with `step` done on it.
+std::function<void(kit::HeadlessBackend&)> onVideoMessages(
+    std::function<void(QBVideoMessageCVC&, kit::HeadlessBackend&)> step) {
+  return [step](kit::HeadlessBackend& backend) {
+    auto* manager = openVideoMessages(backend);
+    if (!manager) return;
+    step(*manager, backend);
+    backend.advance(0.6);
+  };
+}
+
 struct Shot {
   std::string name;
   std::function<void()> stage;                       // before launch
@@ -202,6 +239,33 @@ int renderScreen(const fs::path& out, const std::string& screen) {
              kit::Storyboard::named("Main").instantiate("QBImportTVC"), false);
          backend.advance(0.5);
        }},
+      {"13-video-messages-fresh", [] {}, onVideoMessages([](auto&, auto&) {})},
+      {"14-video-messages-added", writeVideoMessages, onVideoMessages([](auto&, auto&) {})},
+      {"15-video-messages-scrolled", writeVideoMessages,
+       onVideoMessages([](QBVideoMessageCVC& manager, kit::HeadlessBackend& backend) {
+         auto grid = manager.collectionView.lock();
+         backend.window().layoutIfNeeded();
+         grid->setContentOffset({0, grid->contentSize().height - grid->bounds().height()}, false);
+       })},
+      {"16-video-name-prompt", writeVideoMessages,
+       onVideoMessages([](QBVideoMessageCVC& manager, kit::HeadlessBackend& backend) {
+         manager.openNamePrompt(QBVideoRecord::builtIn(0).url());
+         backend.advance(0.6);
+         backend.window().dispatchText("Summer Party");
+       })},
+      {"17-video-saving", writeVideoMessages,
+       onVideoMessages([](QBVideoMessageCVC&, kit::HeadlessBackend& backend) {
+         kit::ProgressOverlay::show(backend.window(), kit::L("t_saving_video") + " 42%");
+       })},
+      {"18-video-name-taken", writeVideoMessages,
+       onVideoMessages([](QBVideoMessageCVC& manager, kit::HeadlessBackend&) {
+         manager.showError(
+             "\u201cParty.mp4\u201d couldn\u2019t be saved because an item with the same name "
+             "already exists.");
+       })},
+      {"19-video-delete-sheet", writeVideoMessages,
+       onVideoMessages(
+           [](QBVideoMessageCVC& manager, kit::HeadlessBackend&) { manager.confirmDelete(0); })},
   };
   int failures = 0;
   for (const auto& shot : shots) {
