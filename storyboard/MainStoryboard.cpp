@@ -21,6 +21,10 @@
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "storyboard/QBTextViewVCScene.h"
+// Pickers
+#include "storyboard/QBRingtoneTVCScene.h"
+#include "storyboard/QBThemesCVCScene.h"
+// end Pickers
 // Viber and Zoom
 #include "storyboard/QBCallViberAudioVCScene.h"
 #include "storyboard/QBCallViberVideoVCScene.h"
@@ -54,5 +58,9 @@ void registerMainStoryboard() {
   QBCallerTVCScene::registerIn(main);
   QBTextViewVCScene::registerIn(main);
   QBImportTVCScene::registerIn(main);
+  // Pickers
+  QBThemesCVCScene::registerIn(main);
+  QBRingtoneTVCScene::registerIn(main);
+  // end Pickers
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }
