@@ -222,14 +222,37 @@ TEST_F(RingtonePickerTest, ARingtoneThatCannotBeRemovedStaysListed) {
   EXPECT_TRUE(consoleHas("Delete: "));
 }
 
-TEST_F(RingtonePickerTest, PreviewingAFileThatIsNotAudioWritesALineInsteadOfPlaying) {
-  std::filesystem::create_directories(ringtonesFolder());
-  std::ofstream(ringtonesFolder() / "Notes.mp3") << "not a sound at all";
-  open();
-  tapImported(0, "Play");
-  EXPECT_TRUE(sounds().empty());
-  EXPECT_FALSE(isPlaying());
-  EXPECT_FALSE(kit::console::captured().empty()) << "the player said why";
+TEST_F(RingtonePickerTest, FilesThatAreNotWholeSoundsAreListedAndPreviewSafely) {
+  // Listed by name like any file; previewing one that does not decode writes the player's
+  // line and plays nothing, a cut-off one plays what it has.
+  auto wav = test_sounds::wavBytes({.seconds = 2.0});
+  wav.resize(300);
+  struct Case {
+    const char* fileName;
+    std::string bytes;
+    bool plays;
+  };
+  for (const auto& c : std::vector<Case>{{"Notes.mp3", "not a sound at all", false},
+                                         {"Empty.m4a", "", false},
+                                         {"Cut.wav", std::string(wav.begin(), wav.end()), true}}) {
+    SCOPED_TRACE(c.fileName);
+    std::filesystem::remove_all(ringtonesFolder());
+    std::filesystem::create_directories(ringtonesFolder());
+    std::ofstream(ringtonesFolder() / c.fileName, std::ios::binary) << c.bytes;
+    kit::console::clearCaptured();
+    const auto heard = sounds().size();
+    open();
+    ASSERT_EQ(table().numberOfRows(Section::importedSection), 1);
+    EXPECT_EQ(cell(Section::importedSection, 0).textLabel().text(),
+              std::filesystem::path(c.fileName).stem().string());
+    tapImported(0, "Play");
+    advance(3);
+    EXPECT_EQ(sounds().size() > heard, c.plays);
+    if (!c.plays) {
+      EXPECT_FALSE(kit::console::captured().empty()) << "the player said why";
+    }
+    EXPECT_FALSE(isPlaying());
+  }
 }
 
 TEST_F(RingtonePickerTest, LeavingDuringAPreviewStopsTheSound) {
