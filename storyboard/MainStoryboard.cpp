@@ -23,6 +23,10 @@
 #include "storyboard/QBSettingsTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "storyboard/QBTextViewVCScene.h"
+// Pickers
+#include "storyboard/QBRingtoneTVCScene.h"
+#include "storyboard/QBThemesCVCScene.h"
+// end Pickers
 // Viber and Zoom
 #include "storyboard/QBCallViberAudioVCScene.h"
 #include "storyboard/QBCallViberVideoVCScene.h"
@@ -64,5 +68,9 @@ void registerMainStoryboard() {
   // Video message manager
   QBVideoMessageCVCScene::registerIn(main);
   // end Video message manager
+  // Pickers
+  QBThemesCVCScene::registerIn(main);
+  QBRingtoneTVCScene::registerIn(main);
+  // end Pickers
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }

@@ -121,7 +121,9 @@ def hang_wallpaper(size, shades):
 
 
 # --- theme banners ------------------------------------------------------------------
-# A 160 x 280 card showing a tiny phone screen in the colour scheme of one call style.
+# A 160 x 202 card showing a tiny phone screen in the colour scheme of one call style: the
+# picture area of a style card (its width by 1.26 times that), so it fills the card
+# without cropping; the card's title strip covers the lowest 12 points.
 # Audio styles: avatar, name lines, round decline/accept buttons. Video styles: a camera
 # picture of the caller, a self-view tile and a row of round controls.
 
@@ -199,8 +201,8 @@ def video_screen(x, y, w, h, accent, clip_id):
 
 def banner(style):
     card_top, card_bottom, screen_top, screen_bottom, accent, video, plain = style
-    w, h = 160, 280
-    px, py, pw, ph = 30, 26, 100, 216  # phone body
+    w, h = 160, 202
+    px, py, pw, ph = 41, 10, 78, 168  # phone body, clear of the strip over the lowest 12
     inset = 4
     sx, sy, sw, sh = px + inset, py + inset, pw - 2 * inset, ph - 2 * inset
     defs = (
@@ -223,7 +225,7 @@ def banner(style):
         body += video_screen(sx, sy, sw, sh, accent, "screenclip")
     else:
         body += audio_screen(sx, sy, sw, sh, accent, plain)
-    body += rect(w / 2 - 12, py + ph + 12, 24, 3, "#FFFFFF", 1.5, 'opacity="0.5"')  # page hint
+    body += rect(w / 2 - 12, py + ph + 6, 24, 3, "#FFFFFF", 1.5, 'opacity="0.5"')  # page hint
     return w, h, svg(w, h, body, defs)
 
 

@@ -1,12 +1,12 @@
 // quibo-home-gallery: renders the home screen and the editors it opens (the caller
 // editor, its permission prompt and source sheet, the photo grid, the crop step, the text
 // editor, the contact picker, the privacy page, the import steps, the video message manager
-// with its prompts) at the two common phone sizes to PNG files, headless and in virtual
-// time, for review by eye.
+// with its prompts, the call style picker, the ringtone picker and its sheet) at three
+// common phone sizes to PNG files, headless and in virtual time, for review by eye.
 //
 //   quibo-home-gallery --out DIR
 //
-// Writes DIR/<screen>/<shot>.png for 390x844 and 375x667. Every shot starts from a fresh
+// Writes DIR/<screen>/<shot>.png for 390x844, 375x667 and 360x720. Every shot starts from a fresh
 // temporary data folder, so the user's own settings are never read or changed.
 #include <chrono>
 #include <cstdio>
@@ -18,7 +18,10 @@
 
 #include "editors/QBCallerTVC.h"
 #include "editors/QBVideoMessageCVC.h"
+#include "editors/QBRingtoneTVC.h"
+#include "editors/QBThemesCVC.h"
 #include "kit/backend/HeadlessBackend.h"
+#include "kit/foundation/Date.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
@@ -41,6 +44,7 @@
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
 #include "model/QBVideoMessage.h"
+#include "model/QBUglyUI.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "tools/GalleryEnvironment.h"
@@ -166,6 +170,39 @@ std::function<void(kit::HeadlessBackend&)> onVideoMessages(
     step(*manager, backend);
     backend.advance(0.6);
   };
+/// Pushes the scene `identifier` over the home screen.
+void openScreen(kit::HeadlessBackend& backend, const std::string& identifier) {
+  homeStack(backend).pushViewController(kit::Storyboard::named("Main").instantiate(identifier),
+                                        false);
+  backend.advance(0.5);
+}
+
+/// Two imported ringtones (short silent WAV files), one sharing the default's name.
+void writeRingtones() {
+  const fs::path folder = ICFileManager::shared().ringtonesDirectory();
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  // A 44-byte WAV header of an empty 8 kHz mono sound: listed by name like any import.
+  const std::string header(
+      "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0"
+      "\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0",
+      44);
+  for (const char* name : {"Birdsong.wav", "Opening.wav"}) {
+    (void)kit::fs::writeAtomically(folder / name, std::string_view(header));
+  }
+}
+
+/// Scrolls the style grid so that the card of `theme` is in view.
+void showStyleCard(kit::HeadlessBackend& backend, QBTheme theme) {
+  auto* picker = dynamic_cast<QBThemesCVC*>(homeStack(backend).topViewController());
+  if (!picker) return;
+  backend.window().layoutIfNeeded();
+  auto grid = picker->collectionView.lock();
+  const auto row = theme.rawValue() / 2;
+  const double step = QBThemesCVC::cardSize(grid->bounds().width()).height + 12;
+  const double end = std::max(0.0, grid->contentSize().height - grid->bounds().height());
+  grid->setContentOffset({0, std::min(end, row * step)}, false);
+  backend.advance(0.2);
 }
 
 struct Shot {
@@ -266,6 +303,35 @@ int renderScreen(const fs::path& out, const std::string& screen) {
       {"19-video-delete-sheet", writeVideoMessages,
        onVideoMessages(
            [](QBVideoMessageCVC& manager, kit::HeadlessBackend&) { manager.confirmDelete(0); })},
+      {"25-style-picker", [] {},
+       [](kit::HeadlessBackend& backend) { openScreen(backend, "QBThemesCVC"); }},
+      {"26-style-picker-telegram", [] { QBTheme::setCurrent(QBTheme::telegramAudio); },
+       [](kit::HeadlessBackend& backend) {
+         openScreen(backend, "QBThemesCVC");
+         showStyleCard(backend, QBTheme::telegramAudio);
+       }},
+      {"27-style-picker-plain-look",
+       [] { kit::date::setOverride(QBUglyUI::cutOverInstant - 3600); },
+       [](kit::HeadlessBackend& backend) {
+         openScreen(backend, "QBThemesCVC");
+         // The cards read the look when they are laid out.
+         backend.window().layoutIfNeeded();
+         kit::date::setOverride(std::nullopt);
+       }},
+      {"28-ringtone-picker",
+       [] {
+         writeRingtones();
+         kit::Preferences::standard().setBoolean(QBKeys::toneVibro, true);
+         kit::Preferences::standard().setString(QBKeys::toneName, "Opening");
+       },
+       [](kit::HeadlessBackend& backend) { openScreen(backend, "QBRingtoneTVC"); }},
+      {"29-ringtone-sheet", writeRingtones,
+       [](kit::HeadlessBackend& backend) {
+         openScreen(backend, "QBRingtoneTVC");
+         auto* picker = dynamic_cast<QBRingtoneTVC*>(homeStack(backend).topViewController());
+         if (picker) picker->didSelectRow(*picker->tableView.lock(), {2, 0});
+         backend.advance(0.6);
+       }},
   };
   int failures = 0;
   for (const auto& shot : shots) {
@@ -295,6 +361,7 @@ int main(int argc, char** argv) {
   }
   registerMainStoryboard();
   int failures = 0;
-  for (const char* screen : {"390x844", "375x667"}) failures += renderScreen(argv[2], screen);
+  for (const char* screen : {"390x844", "375x667", "360x720"})
+    failures += renderScreen(argv[2], screen);
   return failures == 0 ? 0 : 1;
 }
