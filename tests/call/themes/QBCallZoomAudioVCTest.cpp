@@ -8,6 +8,7 @@
 #include "call/themes/QBCallZoomAudioVC.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/VisualEffectView.h"
+#include "model/QBBehavior.h"
 #include "tests/call/themes/ThemedCallFixture.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(QBCallZoomAudioVCTest, WaitsWithTheBarAboveAndTheToolbarBelowTheirPlaces)
 }
 
 TEST_F(QBCallZoomAudioVCTest, RingsWithTheServiceLineOverTheBlurredWallpaper) {
+  giveCallerPhoto();
   struct Case {
     const char* scene;
     QBTheme style;
@@ -63,6 +65,8 @@ TEST_F(QBCallZoomAudioVCTest, RingsWithTheServiceLineOverTheBlurredWallpaper) {
     ASSERT_EQ(screen.state(), QBCallState::calling) << c.scene;
     EXPECT_EQ(screen.labelStatus.lock()->text(), c.status);
     EXPECT_EQ(screen.overlay().alpha(), 1) << c.scene;
+    EXPECT_EQ(shownResource(screen.background()), QBBehavior::callWallpaper().resourceName())
+        << c.scene << ": the wallpaper even with a photo";
   }
 }
 
