@@ -286,16 +286,21 @@ class Gallery {
     backend_.advanceWithRealTime(0.5);
   }
 
-  /// Answers as the user does: the answer button where the screen shows one, else the
-  /// slide panel (whose thumb then turns into the red hang-up thumb).
+  /// Answers as the user does: the answer button where the screen shows one, else a drag
+  /// of the slide panel's thumb to the end of its track (which turns it into the red
+  /// hang-up thumb).
   void ringAndAnswer() {
     backend_.advance(2.0);
     auto slide = screen_->viewSlide.lock();
-    if (auto button = screen_->buttonAnswer.lock(); (button && isShown(*button)) || !slide) {
+    auto thumb = slide ? slide->slide2->thumbView.lock() : nullptr;
+    if (auto button = screen_->buttonAnswer.lock(); (button && isShown(*button)) || !thumb) {
       screen_->onButtonAnswer();
-    } else {
-      slide->slideToControlDidComplete(*slide->slide2);
+      return;
     }
+    const kit::View& track = *slide->slide2;
+    backend_.drag(thumb->convertToWindow(thumb->bounds().center()),
+                  track.convertToWindow({track.bounds().width() - 2, track.bounds().height() / 2}),
+                  0.3);
   }
 
   /// Rings, answers and lets the call run `seconds` after the connecting step.
@@ -304,11 +309,11 @@ class Gallery {
     backend_.advance(0.2 + seconds);
   }
 
-  /// Hangs up with the slide panel's red thumb where the panel shows, else as the screen's
-  /// own end control does.
+  /// Hangs up with a tap on the slide panel's red thumb where the panel shows, else as the
+  /// screen's own end control does.
   void hangUp() {
     if (auto slide = screen_->viewSlide.lock(); slide && isShown(*slide)) {
-      slide->onCancel();
+      backend_.tap(slide->buttonCancel->convertToWindow(slide->buttonCancel->bounds().center()));
     } else {
       screen_->onButtonCancel();
     }
