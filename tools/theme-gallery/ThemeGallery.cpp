@@ -6,7 +6,7 @@
 //   quibo-theme-gallery --banners DIR
 //
 // Writes DIR/<screen>/<scene>/<photo|no-photo>-01-waiting.png ... -05-ended.png for
-// each themed scene (or the one named): waiting, ringing, connecting, three seconds into
+// each themed scene (or the one named): waiting, ringing, connecting, three and a half seconds into
 // the call and just after the hang-up, with a caller who has a photo and one who has
 // none. Video screens show the built-in video message and the built-in test camera. The
 // data folder is a fresh temporary one, so the user's own caller and pictures are never
@@ -14,9 +14,9 @@
 //
 // With --contact-sheet it writes DIR/<screen>/contact-sheet.png and contact-sheet-photo.png
 // instead: every style whose scene the storyboard has, in the order of the style
-// catalogue, side by side (one column each), ringing, three seconds into the call and just
-// after the hang-up (one row each), without and with a caller photo; the shots they are
-// made of stay in DIR/<screen>/contact/.
+// catalogue, side by side (one column each), ringing, three and a half seconds into the call and
+// just after the hang-up (one row each), without and with a caller photo; the shots they are made
+// of stay in DIR/<screen>/contact/.
 //
 // With --banners it writes each style's banner (`QBTheme::bannerName()`, the default
 // style's plain-look one too) into DIR as <name>.png and <name>@3x.png: the style's real
@@ -179,8 +179,8 @@ class Gallery {
   }
 
   /// The style's screen where it looks most its own: the phone's ringing screen with its
-  /// slide panel for the default style, three seconds into the call for the services (their
-  /// ringing screens are the phone's own).
+  /// slide panel for the default style, three and a half seconds into the call for the services
+  /// (their ringing screens are the phone's own).
   int renderBanner(QBTheme style) {
     QBTheme::setCurrent(style);
     const std::string name = style.bannerName();
@@ -303,10 +303,12 @@ class Gallery {
                   0.3);
   }
 
-  /// Rings, answers and lets the call run `seconds` after the connecting step.
+  /// Rings, answers and lets the call run `seconds` after the connecting step, plus half a
+  /// second: the call time ticks every whole second after the answer, and a picture taken
+  /// on a tick would show the time before or after it by rounding.
   void ringAndAnswerFor(double seconds) {
     ringAndAnswer();
-    backend_.advance(0.2 + seconds);
+    backend_.advance(0.2 + seconds + 0.5);
   }
 
   /// Hangs up with a tap on the slide panel's red thumb where the panel shows, else as the
