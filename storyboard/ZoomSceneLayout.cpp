@@ -1,7 +1,11 @@
 #include "storyboard/ZoomSceneLayout.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "call/QBViewPad.h"
+#include "call/QBViewPadButton.h"
+#include "kit/foundation/Strings.h"
 #include "kit/graphics/Image.h"
 #include "storyboard/CallPadLayout.h"
 #include "storyboard/SceneKit.h"
@@ -28,11 +32,40 @@ constexpr double kLeaveSize[] = {72, 30};
 constexpr double kAvatarSize = 150;
 constexpr double kAvatarCornerRadius = 16;
 constexpr double kToolbarHeight = 64;
-constexpr double kToolbarButtonSide = 48;
+constexpr double kToolbarButtonSide = 40;
+// Each toolbar item is a glyph over a small caption, inside the bar's height.
+constexpr double kToolbarCaptionTop = 36;  // in the item, just under its glyph
+constexpr double kToolbarCaptionHeight = 14;
+constexpr double kToolbarCaptionWidth = 74;
+constexpr double kToolbarCaptionFont = 11;
 constexpr double kCameraGap = 10;
 
 Color barColor() {
   return Color::hex(0x1A1A1A);
+}
+
+/// Zoom's toolbar names every item under its glyph ("Mute", "Video", "Participants"...),
+/// where the phone's row pads show none.
+void captionToolbar(QBViewPad& pad) {
+  const std::pair<kit::Outlet<QBViewPadButton> QBViewPad::*, const char*> captions[] = {
+      {&QBViewPad::mute, "t_p_mute"},
+      {&QBViewPad::faceTime, "t_p_videocall"},
+      {&QBViewPad::speaker, "t_p_speaker"},
+      {&QBViewPad::switchCamera, "t_p_flip"},
+      {&QBViewPad::contacts, "t_p_participants"},
+      {&QBViewPad::call, "t_p_more"}};
+  for (const auto& [member, key] : captions) {
+    auto padButton = (pad.*member).lock();
+    auto caption = padButton ? padButton->label.lock() : nullptr;
+    if (!caption) continue;
+    caption->setHidden(false);
+    caption->setNumberOfLines(1);
+    caption->setFont(Font::system(kToolbarCaptionFont));
+    caption->setText(kit::L(key));
+    caption->setFrame(kit::Rect::make((kToolbarButtonSide - kToolbarCaptionWidth) / 2,
+                                      kToolbarCaptionTop, kToolbarCaptionWidth,
+                                      kToolbarCaptionHeight));
+  }
 }
 
 /// The ringing look of the phone's own screen, in Zoom's type sizes.
@@ -53,6 +86,7 @@ void restyle(Base& base) {
                                             {"call", "ic_pad_more"}},
                                            kToolbarButtonSide);
   base.viewPad->setBackgroundColor(barColor());
+  captionToolbar(*base.viewPad);
 }
 
 void restyleVideo(Base& base) {
@@ -65,6 +99,7 @@ void restyleVideo(Base& base) {
                                             {"call", "ic_pad_more"}},
                                            kToolbarButtonSide);
   base.viewPad->setBackgroundColor(barColor());
+  captionToolbar(*base.viewPad);
   base.buttonAnswer->setImage(kit::Image::resource("ic_pad_facetime"));
 }
 

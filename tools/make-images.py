@@ -120,113 +120,8 @@ def hang_wallpaper(size, shades):
     return w, h, svg(w, h, body, defs)
 
 
-# --- theme banners ------------------------------------------------------------------
-# A 160 x 202 card showing a tiny phone screen in the colour scheme of one call style: the
-# picture area of a style card (its width by 1.26 times that), so it fills the card
-# without cropping; the card's title strip covers the lowest 12 points.
-# Audio styles: avatar, name lines, round decline/accept buttons. Video styles: a camera
-# picture of the caller, a self-view tile and a row of round controls.
-
-BANNERS = {
-    # name: (card top, card bottom, screen top, screen bottom, accent, video, plain)
-    "im_theme_banner_default": ("#3A3A40", "#1C1C20", "#4B5563", "#1F2937", "#34C759", False, False),
-    "im_theme_banner_default_ugly": ("#9AA3AD", "#9AA3AD", "#5B6570", "#5B6570", "#4CAF50", False, True),
-    "im_theme_banner_facetime": ("#1E2B22", "#0E1410", "#3B4A40", "#141A16", "#30D158", True, False),
-    "im_theme_banner_viber_a": ("#7B61E8", "#4B2E9A", "#6A4FD0", "#3A2378", "#B9A8FF", False, False),
-    "im_theme_banner_viber_v": ("#7B61E8", "#4B2E9A", "#574080", "#2A1C46", "#B9A8FF", True, False),
-    "im_theme_banner_messenger_a": ("#2F7BF6", "#A43CF0", "#3D6FE0", "#8E3FD8", "#FFFFFF", False, False),
-    "im_theme_banner_messenger_v": ("#2F7BF6", "#A43CF0", "#3A3F66", "#1E1F38", "#FFFFFF", True, False),
-    "im_theme_banner_whatsapp_a": ("#1E8E78", "#0B4F45", "#1A6B5E", "#0C3A33", "#3EDC81", False, False),
-    "im_theme_banner_whatsapp_v": ("#1E8E78", "#0B4F45", "#2E4A44", "#13211E", "#3EDC81", True, False),
-    "im_theme_banner_telegram_a": ("#3BB0EC", "#1C7DB8", "#4AA6D8", "#2A6E9E", "#FFFFFF", False, False),
-    "im_theme_banner_telegram_v": ("#3BB0EC", "#1C7DB8", "#2C4A60", "#16283A", "#FFFFFF", True, False),
-    "im_theme_banner_zoom_a": ("#3B8DF5", "#1D5FC4", "#2A2A2E", "#17171A", "#3B8DF5", False, False),
-    "im_theme_banner_zoom_v": ("#3B8DF5", "#1D5FC4", "#3A3A40", "#1E1E22", "#3B8DF5", True, False),
-}
-
-DECLINE = "#FF453A"
-
-
-def handset(cx, cy, size, colour, rotate=0):
-    """A generic telephone handset glyph: an arched grip with an ear and a mouth piece."""
-    s = size
-    r = s * 0.32
-    grip = (
-        f'<path d="M {cx - r} {cy + s * 0.06} A {r} {r} 0 0 1 {cx + r} {cy + s * 0.06}" '
-        f'fill="none" stroke="{colour}" stroke-width="{s * 0.13}" stroke-linecap="round"/>'
-    )
-    piece = s * 0.2
-    ends = "".join(
-        rect(x - piece / 2, cy + s * 0.02, piece, s * 0.15, colour, s * 0.05) for x in (cx - r, cx + r)
-    )
-    return f'<g transform="rotate({rotate} {cx} {cy})">{grip}{ends}</g>'
-
-
-def text_lines(cx, y, colour, widths):
-    """Rounded bars standing in for the caller's name and status lines."""
-    out, top = "", y
-    for i, width in enumerate(widths):
-        height = 7 if i == 0 else 4.5
-        out += rect(cx - width / 2, top, width, height, colour, height / 2, f'opacity="{1 if i == 0 else 0.7}"')
-        top += height + 5
-    return out
-
-
-def audio_screen(x, y, w, h, accent, plain):
-    cx = x + w / 2
-    avatar_r = w * 0.2
-    avatar = circle(cx, y + h * 0.3, avatar_r, "#FFFFFF", 'opacity="0.25"') + person(cx, y + h * 0.31, avatar_r * 1.7, "#FFFFFF")
-    if plain:
-        avatar = rect(cx - avatar_r, y + h * 0.3 - avatar_r, avatar_r * 2, avatar_r * 2, "#E0E0E0", 4) + person(cx, y + h * 0.31, avatar_r * 1.7, "#9E9E9E")
-    lines = text_lines(cx, y + h * 0.3 + avatar_r + 10, "#FFFFFF", (w * 0.5, w * 0.32))
-    button_r = w * 0.12
-    by = y + h * 0.82
-    decline = circle(x + w * 0.27, by, button_r, DECLINE) + handset(x + w * 0.27, by, button_r * 1.3, "#FFFFFF", 135)
-    accept = circle(x + w * 0.73, by, button_r, accent) + handset(x + w * 0.73, by, button_r * 1.3, "#FFFFFF")
-    return avatar + lines + decline + accept
-
-
-def video_screen(x, y, w, h, accent, clip_id):
-    cx = x + w / 2
-    caller = person(cx, y + h * 0.5, w * 0.95, "#FFFFFF")
-    self_view = rect(x + w * 0.62, y + h * 0.08, w * 0.3, h * 0.22, "#C9CED6", 5, 'stroke="#FFFFFF" stroke-width="1.2"')
-    self_view += person(x + w * 0.77, y + h * 0.2, w * 0.24, "#7D8590")
-    lines = text_lines(x + w * 0.3, y + h * 0.1, "#FFFFFF", (w * 0.36, w * 0.22))
-    bar = rect(x, y + h * 0.8, w, h * 0.2, "#000000", 0, 'opacity="0.35"')
-    controls = "".join(circle(x + w * f, y + h * 0.9, w * 0.075, "#FFFFFF", 'opacity="0.3"') for f in (0.2, 0.4, 0.6))
-    end = circle(x + w * 0.8, y + h * 0.9, w * 0.085, DECLINE) + handset(x + w * 0.8, y + h * 0.9, w * 0.11, "#FFFFFF", 135)
-    dot = circle(x + w * 0.4, y + h * 0.9, w * 0.03, accent)
-    return f'<g clip-path="url(#{clip_id})" opacity="0.28">{caller}</g>' + self_view + lines + bar + controls + dot + end
-
-
-def banner(style):
-    card_top, card_bottom, screen_top, screen_bottom, accent, video, plain = style
-    w, h = 160, 202
-    px, py, pw, ph = 41, 10, 78, 168  # phone body, clear of the strip over the lowest 12
-    inset = 4
-    sx, sy, sw, sh = px + inset, py + inset, pw - 2 * inset, ph - 2 * inset
-    defs = (
-        linear("card", [(0, card_top, 1), (1, card_bottom, 1)], 0, 0, 0.4, 1)
-        + linear("screen", [(0, screen_top, 1), (1, screen_bottom, 1)])
-        + glow("shine", "#FFFFFF", 0.18)
-        + '<clipPath id="screenclip">'
-        + rect(sx, sy, sw, sh, "#000", 12)
-        + "</clipPath>"
-    )
-    card_radius = 6 if plain else 18
-    body = rect(0, 0, w, h, "url(#card)", card_radius)
-    if not plain:
-        body += f'<ellipse cx="{w * 0.2}" cy="{h * 0.1}" rx="{w * 0.8}" ry="{h * 0.35}" fill="url(#shine)"/>'
-    body += rect(px + 2, py + 4, pw, ph, "#000000", 16, 'opacity="0.25"')  # shadow
-    body += rect(px, py, pw, ph, "#0D0D0F", 16)
-    body += rect(sx, sy, sw, sh, "url(#screen)", 12)
-    body += rect(px + pw / 2 - 14, sy + 4, 28, 6, "#0D0D0F", 3)  # camera notch
-    if video:
-        body += video_screen(sx, sy, sw, sh, accent, "screenclip")
-    else:
-        body += audio_screen(sx, sy, sw, sh, accent, plain)
-    body += rect(w / 2 - 12, py + ph + 6, 24, 3, "#FFFFFF", 1.5, 'opacity="0.5"')  # page hint
-    return w, h, svg(w, h, body, defs)
+# The theme banners (im_theme_banner_*) are not drawn here: they are pictures of the real
+# call screens, rendered by the theme gallery (tools/render-banners.sh).
 
 
 # --- WhatsApp-style call pictures -------------------------------------------------------
@@ -363,8 +258,6 @@ def all_pictures():
     }
     for name, (size, shades) in HANG_WALLPAPERS.items():
         pictures[name] = lambda size=size, shades=shades: hang_wallpaper(size, shades)
-    for name, style in BANNERS.items():
-        pictures[name] = lambda style=style: banner(style)
     return pictures
 
 

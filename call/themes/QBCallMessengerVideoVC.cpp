@@ -12,6 +12,8 @@ using outlets::setAlphas;
 
 constexpr double kDisabledAlpha = 0.4;
 constexpr double kVideoAppear = 0.2;
+/// As long as the audio screen's dimming of the details at a hang-up.
+constexpr double kEndedBlur = 0.1;
 
 }  // namespace
 
@@ -35,7 +37,7 @@ void QBCallMessengerVideoVC::updateState() {
     case QBCallState::answer:
       return applyAnswer();
     case QBCallState::cancelled:
-      return QBVideoPlayer::shared().stop();
+      return applyCancelled();
   }
 }
 
@@ -48,4 +50,12 @@ void QBCallMessengerVideoVC::applyAnswer() {
   player.play();
   // Inside the picture's view, so the card clips the video to its rounded corners.
   background().addSubview(player.avPlayerLayer);
+}
+
+void QBCallMessengerVideoVC::applyCancelled() {
+  QBVideoPlayer::shared().stop();
+  // With the video gone the card would show the bare picture (the default avatar drawn
+  // card-sized) under the dimmed name: the blur comes back with the avatar and the lines,
+  // so the call ends on the audio screen's ended look.
+  kit::animate(kEndedBlur, [&] { overlay().setAlpha(1); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Messenger video call: everything of the audio call, with the tray's camera and
 // camera-switch buttons shown but disabled, and once answered the video message playing
-// inside the card while the blur, the avatar and the caller's lines fade out.
+// inside the card while the blur, the avatar and the caller's lines fade out; at the
+// hang-up the blur returns over the picture.
 
 #include <string>
 
@@ -16,4 +17,5 @@ class QBCallMessengerVideoVC : public QBCallMessengerAudioVC {
 
  private:
   void applyAnswer();
+  void applyCancelled();
 };

@@ -69,6 +69,11 @@ void QBCallWhatsAppVideoVC::applyAnswer() {
 }
 
 void QBCallWhatsAppVideoVC::applyCancelled() {
-  kit::animate(kVideoDisappear, [&] { setAlphas(0, viewCamera, viewVideo); });
+  kit::animate(kVideoDisappear, [&] {
+    setAlphas(0, viewCamera, viewVideo);
+    // The base brings the name back with the call-ended text; the text's line, hidden
+    // since the answer, comes back with it, or the name would stand there alone.
+    if (auto* statusLine = required(labelStatus).superview()) statusLine->setAlpha(1);
+  });
   QBVideoPlayer::shared().stop();
 }

@@ -8,6 +8,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/VisualEffectView.h"
+#include "model/QBBehavior.h"
 #include "model/QBContact.h"
 
 namespace {
@@ -40,6 +41,10 @@ void QBCallZoomAudioVC::declareOutlets(kit::OutletCheck& check) const {
 void QBCallZoomAudioVC::viewDidLoad() {
   QBCallVC::viewDidLoad();
   view().setBackgroundColor(kit::Color::black());
+  // Rings on the phone's own screen over the call wallpaper, like the other services, even
+  // for a caller with a photo: the photo belongs to the meeting view.
+  background().setImage(QBBehavior::callWallpaper());
+  background().setContentMode(kit::ContentMode::aspectFill);
   auto& leave = required(buttonCancelAlt);
   leave.setTitle(kit::L("b_finish"), kit::ControlState::normal);
   leave.layer().setCornerRadius(kLeaveCornerFraction * leave.bounds().height());

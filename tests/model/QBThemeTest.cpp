@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Strings.h"
+#include "kit/graphics/Image.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
 #include "model/QBUglyUI.h"
@@ -86,4 +90,23 @@ TEST_F(ThemeTest, DefaultBannerFollowsThePlainLook) {
   for (auto theme : QBTheme::allCases()) {
     EXPECT_EQ(theme.banner().resourceName(), theme.bannerName());
   }
+}
+
+// The theme picker shows each banner aspect-filled in a card picture 1.26 times as high as
+// wide: a banner of other proportions would lose its edges there, and a missing file for a
+// screen scale would be drawn blurred from the other one.
+TEST_F(ThemeTest, EveryBannerHasTheCardPictureProportionsAtBothScales) {
+  std::vector<std::string> names = {"im_theme_banner_default_ugly"};
+  for (auto theme : QBTheme::allCases()) names.push_back(theme.bannerName());
+  const double saved = kit::Image::resourceScale();
+  for (const double scale : {1.0, 3.0}) {
+    kit::Image::setResourceScale(scale);
+    for (const auto& name : names) {
+      const auto banner = kit::Image::resource(name);
+      ASSERT_TRUE(banner) << name;
+      EXPECT_EQ(banner->scale(), scale) << name << " has its own file at that scale";
+      EXPECT_NEAR(banner->size().height / banner->size().width, 1.26, 0.01) << name;
+    }
+  }
+  kit::Image::setResourceScale(saved);
 }

@@ -3,18 +3,25 @@
 //
 //   quibo-theme-gallery --out DIR [--screen 390x844] [--scene QBCallWhatsAppAudioVC]
 //   quibo-theme-gallery --out DIR [--screen 390x844] --contact-sheet
+//   quibo-theme-gallery --banners DIR
 //
 // Writes DIR/<screen>/<scene>/<photo|no-photo>-01-waiting.png ... -05-ended.png for
-// each themed scene (or the one named): waiting, ringing, connecting, three seconds into
+// each themed scene (or the one named): waiting, ringing, connecting, three and a half seconds into
 // the call and just after the hang-up, with a caller who has a photo and one who has
 // none. Video screens show the built-in video message and the built-in test camera. The
 // data folder is a fresh temporary one, so the user's own caller and pictures are never
 // read or changed.
 //
-// With --contact-sheet it writes DIR/<screen>/contact-sheet.png instead: every style whose
-// scene the storyboard has, in the order of the style catalogue, side by side (one column
-// each), ringing, three seconds into the call and just after the hang-up (one row each),
-// without a caller photo; the shots it is made of stay in DIR/<screen>/contact/.
+// With --contact-sheet it writes DIR/<screen>/contact-sheet.png and contact-sheet-photo.png
+// instead: every style whose scene the storyboard has, in the order of the style
+// catalogue, side by side (one column each), ringing, three and a half seconds into the call and
+// just after the hang-up (one row each), without and with a caller photo; the shots they are made
+// of stay in DIR/<screen>/contact/.
+//
+// With --banners it writes each style's banner (`QBTheme::bannerName()`, the default
+// style's plain-look one too) into DIR as <name>.png and <name>@3x.png: the style's real
+// screen in the state that tells it apart, drawn as a small phone on a blurred copy of
+// itself, at the size of the theme picker's card picture (BannerArt.h).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -25,20 +32,25 @@
 #include <vector>
 
 #include "call/QBCallVC.h"
+#include "call/QBViewSlideToAnswer.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Console.h"
+#include "kit/foundation/Date.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/CameraSources.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/ViewController.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
+#include "model/QBUglyUI.h"
 #include "storyboard/MainStoryboard.h"
 #include "tools/GalleryEnvironment.h"
+#include "tools/theme-gallery/BannerArt.h"
 
 namespace {
 
@@ -67,6 +79,7 @@ struct Options {
   std::string screen = "390x844";
   std::string scene;  // all when empty
   bool contactSheet = false;
+  fs::path banners;  // the banners' folder; none when empty
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -81,10 +94,13 @@ std::optional<Options> parse(int argc, char** argv) {
       options.scene = argv[++i];
     } else if (arg == "--contact-sheet") {
       options.contactSheet = true;
+    } else if (arg == "--banners" && i + 1 < argc) {
+      options.banners = argv[++i];
     } else {
       return std::nullopt;
     }
   }
+  if (!options.banners.empty()) return options.out.empty() ? std::optional(options) : std::nullopt;
   if (options.out.empty()) return std::nullopt;
   return options;
 }
@@ -97,7 +113,10 @@ class Gallery {
   void setUp() { kit::setRootViewController(backend_.window(), start_); }
 
   int run() {
-    if (options_.contactSheet) return renderContactSheet();
+    if (!options_.banners.empty()) return renderBanners();
+    if (options_.contactSheet) {
+      return renderContactSheet(false) == 0 && renderContactSheet(true) == 0 ? 0 : 1;
+    }
     int failures = 0;
     for (const auto& [scene, style] : kScenes) {
       if (!options_.scene.empty() && options_.scene != scene) continue;
@@ -111,20 +130,15 @@ class Gallery {
   /// The states a contact sheet shows, one row each.
   std::vector<std::pair<std::string, std::function<void()>>> sheetStates() {
     return {{"ringing", [&] { backend_.advance(2.0); }},
-            {"answered",
-             [&] {
-               ringAndAnswer();
-               backend_.advance(0.2 + 3.0);
-             }},
+            {"answered", [&] { ringAndAnswerFor(3.0); }},
             {"ended", [&] {
-               ringAndAnswer();
-               backend_.advance(3.2);
-               screen_->onButtonCancel();
+               ringAndAnswerFor(3.0);
+               hangUp();
                backend_.advance(0.3);
              }}};
   }
 
-  int renderContactSheet() {
+  int renderContactSheet(bool photo) {
     const fs::path folder = options_.out / options_.screen / "contact";
     std::error_code error;
     fs::create_directories(folder, error);
@@ -135,15 +149,65 @@ class Gallery {
       QBTheme::setCurrent(style);
       auto& column = columns.emplace_back();
       for (const auto& [state, stage] : sheetStates()) {
-        show(scene, false);
+        show(scene, photo);
         stage();
-        column.push_back(folder / (scene + "-" + state + ".png"));
+        column.push_back(folder / ((photo ? "photo-" : "") + scene + "-" + state + ".png"));
         const bool written = gallery::writeShot(backend_, column.back());
         close();
         if (!written) return 1;
       }
     }
-    return composeSheet(columns, options_.out / options_.screen / "contact-sheet.png");
+    const std::string sheet = photo ? "contact-sheet-photo.png" : "contact-sheet.png";
+    return composeSheet(columns, options_.out / options_.screen / sheet);
+  }
+
+  /// Every banner: the default style's plain-look one and each style's own.
+  int renderBanners() {
+    std::error_code error;
+    fs::create_directories(options_.banners / "shots", error);
+    int failures = 0;
+    for (const bool plain : {true, false}) {
+      kit::date::setOverride(QBUglyUI::cutOverInstant + (plain ? -86400 : 86400));
+      for (const QBTheme style : QBTheme::allCases()) {
+        if (plain && style != QBTheme::default_) continue;
+        failures += renderBanner(style);
+      }
+    }
+    kit::date::setOverride(std::nullopt);
+    fs::remove_all(options_.banners / "shots", error);
+    return failures == 0 ? 0 : 1;
+  }
+
+  /// The style's screen where it looks most its own: the phone's ringing screen with its
+  /// slide panel for the default style, three and a half seconds into the call for the services
+  /// (their ringing screens are the phone's own).
+  int renderBanner(QBTheme style) {
+    QBTheme::setCurrent(style);
+    const std::string name = style.bannerName();
+    const fs::path shot = options_.banners / "shots" / (name + ".png");
+    show(style.storyboardId(), false);
+    if (style == QBTheme::default_) {
+      backend_.advance(2.0);
+    } else {
+      ringAndAnswerFor(3.0);
+    }
+    const bool written = gallery::writeShot(backend_, shot);
+    close();
+    if (!written) return 1;
+    const auto picture = kit::Image::fromFile(shot, kit::Screen::main().scale());
+    if (!picture) return 1;
+    int failures = 0;
+    for (const double scale : {1.0, 3.0}) {
+      const fs::path file =
+          options_.banners / (name + (scale == 1.0 ? std::string() : "@3x") + ".png");
+      if (auto failure = banner_art::draw(*picture, scale).writePng(file)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), failure->c_str());
+        ++failures;
+      } else {
+        std::printf("%s\n", file.c_str());
+      }
+    }
+    return failures;
   }
 
   /// Puts the shots side by side at a third of their pixel size, a gap between them.
@@ -186,16 +250,11 @@ class Gallery {
            ringAndAnswer();
            backend_.advance(0.1);
          }},
-        {"04-answered-3s",
-         [&] {
-           ringAndAnswer();
-           backend_.advance(0.2 + 3.0);
-         }},
+        {"04-answered-3s", [&] { ringAndAnswerFor(3.0); }},
         {"05-ended",
          [&] {
-           ringAndAnswer();
-           backend_.advance(3.2);
-           screen_->onButtonCancel();
+           ringAndAnswerFor(3.0);
+           hangUp();
            backend_.advance(0.3);
          }},
     };
@@ -227,9 +286,46 @@ class Gallery {
     backend_.advanceWithRealTime(0.5);
   }
 
+  /// Answers as the user does: the answer button where the screen shows one, else a drag
+  /// of the slide panel's thumb to the end of its track (which turns it into the red
+  /// hang-up thumb).
   void ringAndAnswer() {
     backend_.advance(2.0);
-    screen_->onButtonAnswer();
+    auto slide = screen_->viewSlide.lock();
+    auto thumb = slide ? slide->slide2->thumbView.lock() : nullptr;
+    if (auto button = screen_->buttonAnswer.lock(); (button && isShown(*button)) || !thumb) {
+      screen_->onButtonAnswer();
+      return;
+    }
+    const kit::View& track = *slide->slide2;
+    backend_.drag(thumb->convertToWindow(thumb->bounds().center()),
+                  track.convertToWindow({track.bounds().width() - 2, track.bounds().height() / 2}),
+                  0.3);
+  }
+
+  /// Rings, answers and lets the call run `seconds` after the connecting step, plus half a
+  /// second: the call time ticks every whole second after the answer, and a picture taken
+  /// on a tick would show the time before or after it by rounding.
+  void ringAndAnswerFor(double seconds) {
+    ringAndAnswer();
+    backend_.advance(0.2 + seconds + 0.5);
+  }
+
+  /// Hangs up with a tap on the slide panel's red thumb where the panel shows, else as the
+  /// screen's own end control does.
+  void hangUp() {
+    if (auto slide = screen_->viewSlide.lock(); slide && isShown(*slide)) {
+      backend_.tap(slide->buttonCancel->convertToWindow(slide->buttonCancel->bounds().center()));
+    } else {
+      screen_->onButtonCancel();
+    }
+  }
+
+  static bool isShown(const kit::View& view) {
+    for (const kit::View* step = &view; step; step = step->superview()) {
+      if (step->isHidden() || step->alpha() < 0.01) return false;
+    }
+    return true;
   }
 
   void close() {
@@ -251,7 +347,8 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: quibo-theme-gallery --out DIR [--screen 390x844] [--scene NAME | "
-                 "--contact-sheet]\n");
+                 "--contact-sheet]\n"
+                 "       quibo-theme-gallery --banners DIR\n");
     return 2;
   }
   gallery::Environment environment("quibo-theme-gallery", options->screen);

@@ -1,6 +1,7 @@
 // The Messenger video call: everything of the audio call (its own tests), the tray's
 // camera buttons shown but never reacting, and once answered the video message playing
-// inside the card while the blur, the avatar and the caller's lines fade out.
+// inside the card while the blur, the avatar and the caller's lines fade out, and the
+// blurred picture back under them at the hang-up.
 #include <gtest/gtest.h>
 
 #include "call/QBVideoPlayer.h"
@@ -69,6 +70,20 @@ TEST_F(QBCallMessengerVideoVCTest, AnsweredTheVideoPlaysInsideTheCardAndTheDetai
 
   tap(*screen.buttonCancelAlt.lock());
   EXPECT_FALSE(player.avPlayerLayer) << "the video stops at once";
+}
+
+TEST_F(QBCallMessengerVideoVCTest, HungUpTheCallEndsOnTheBlurredPictureNotTheBareOne) {
+  auto& screen = show();
+  advance(1);
+  answer();
+  advance(3);
+  tap(*screen.buttonCancelAlt.lock());
+  advance(0.1);
+  EXPECT_EQ(screen.overlay().presentationAlpha(), 1) << "the blur is back before the card grows";
+  for (const auto* name : {"imageViewAvatar", "labelCaller", "labelStatus"}) {
+    EXPECT_EQ(named(name).presentationAlpha(), 0.5) << name << " returns dimmed";
+  }
+  EXPECT_EQ(screen.labelStatus.lock()->text(), "Call Ended");
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ TEST_F(QBCallWhatsAppVideoVCTest, HangingUpFadesTheVideoAndCameraAndStopsTheVide
   EXPECT_EQ(named("viewCamera").presentationAlpha(), 0);
   EXPECT_EQ(named("viewVideo").presentationAlpha(), 0);
   EXPECT_EQ(named("viewEncryption").presentationAlpha(), 0.5);
+  EXPECT_EQ(screen.labelStatus.lock()->text(), "Call Ended");
+  EXPECT_EQ(named("viewStatusLine").presentationAlpha(), 1)
+      << "the ended text shows under the name";
+  advance(0.05);
+  EXPECT_EQ(named("labelCaller").presentationAlpha(), 0.5) << "the base's dimming, over 0.15 s";
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 // the end.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "call/QBViewPad.h"
 #include "call/themes/QBCallZoomAudioVC.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/VisualEffectView.h"
+#include "model/QBBehavior.h"
 #include "tests/call/themes/ThemedCallFixture.h"
 
 namespace {
@@ -50,7 +54,51 @@ TEST_F(QBCallZoomAudioVCTest, WaitsWithTheBarAboveAndTheToolbarBelowTheirPlaces)
   }
 }
 
+// Zoom's toolbar names each item under its glyph, and the names stay inside the bar.
+TEST_F(QBCallZoomAudioVCTest, EveryToolbarItemHasItsCaptionInsideTheBar) {
+  using Slot = kit::Outlet<QBViewPadButton> QBViewPad::*;
+  struct Case {
+    const char* scene;
+    QBTheme style;
+    std::vector<std::pair<Slot, const char*>> captions;
+  };
+  const Case cases[] = {
+      {"QBCallZoomAudioVC",
+       QBTheme::zoomAudio,
+       {{&QBViewPad::mute, "Mute"},
+        {&QBViewPad::faceTime, "Video"},
+        {&QBViewPad::speaker, "Speaker"},
+        {&QBViewPad::contacts, "Participants"},
+        {&QBViewPad::call, "More"}}},
+      {"QBCallZoomVideoVC",
+       QBTheme::zoomVideo,
+       {{&QBViewPad::mute, "Mute"},
+        {&QBViewPad::faceTime, "Video"},
+        {&QBViewPad::switchCamera, "Flip"},
+        {&QBViewPad::contacts, "Participants"},
+        {&QBViewPad::call, "More"}}},
+  };
+  for (const Case& c : cases) {
+    showScene<QBCallZoomAudioVC>(c.scene, c.style);
+    auto& pad = named<QBViewPad>("viewPad");
+    for (const auto& [slot, text] : c.captions) {
+      auto padButton = (pad.*slot).lock();
+      ASSERT_TRUE(padButton) << c.scene << " " << text;
+      auto& caption = *padButton->label.lock();
+      EXPECT_FALSE(caption.isHidden()) << c.scene << " " << text;
+      EXPECT_EQ(caption.text(), text) << c.scene;
+      const auto& glyph = *padButton->button.lock();
+      const double glyphBottom = glyph.convert({0, glyph.bounds().height()}, pad).y;
+      const double top = caption.convert({0, 0}, pad).y;
+      const double bottom = caption.convert({0, caption.bounds().height()}, pad).y;
+      EXPECT_GE(top, glyphBottom - glyph.imageEdgeInsets().bottom) << text << " under the glyph";
+      EXPECT_LE(bottom, pad.bounds().height()) << c.scene << " " << text << " in the bar";
+    }
+  }
+}
+
 TEST_F(QBCallZoomAudioVCTest, RingsWithTheServiceLineOverTheBlurredWallpaper) {
+  giveCallerPhoto();
   struct Case {
     const char* scene;
     QBTheme style;
@@ -63,6 +111,8 @@ TEST_F(QBCallZoomAudioVCTest, RingsWithTheServiceLineOverTheBlurredWallpaper) {
     ASSERT_EQ(screen.state(), QBCallState::calling) << c.scene;
     EXPECT_EQ(screen.labelStatus.lock()->text(), c.status);
     EXPECT_EQ(screen.overlay().alpha(), 1) << c.scene;
+    EXPECT_EQ(shownResource(screen.background()), QBBehavior::callWallpaper().resourceName())
+        << c.scene << ": the wallpaper even with a photo";
   }
 }
 
