@@ -21,6 +21,9 @@
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "storyboard/QBTextViewVCScene.h"
+// Voice messages
+#include "storyboard/QBVoiceMessageTVCScene.h"
+// end Voice messages
 // Viber and Zoom
 #include "storyboard/QBCallViberAudioVCScene.h"
 #include "storyboard/QBCallViberVideoVCScene.h"
@@ -54,5 +57,8 @@ void registerMainStoryboard() {
   QBCallerTVCScene::registerIn(main);
   QBTextViewVCScene::registerIn(main);
   QBImportTVCScene::registerIn(main);
+  // Voice messages
+  QBVoiceMessageTVCScene::registerIn(main);
+  // end Voice messages
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }
