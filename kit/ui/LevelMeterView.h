@@ -9,6 +9,7 @@ namespace kit {
 
 class LevelMeterView : public View {
  public:
+  using View::View;
   std::string className() const override { return "LevelMeterView"; }
   /// Sets the shown level (clamped to 0..1); redraws only when it changes.
   void setLevel(float level);

@@ -17,6 +17,7 @@ namespace kit {
 
 class WaveformView : public View {
  public:
+  using View::View;
   static constexpr double kHandleWidth = 12;
   static constexpr double kMinimumSelection = 0.1;
 
