@@ -15,13 +15,18 @@
 #include <utility>
 #include <vector>
 
+#include "editors/QBAudioCropperVC.h"
+#include "editors/QBAudioRecorderVC.h"
 #include "editors/QBCallerTVC.h"
+#include "editors/QBVoiceMessageTVC.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/media/AudioFileWriter.h"
+#include "kit/media/TestMicrophone.h"
 #include "kit/services/ContactStore.h"
 #include "kit/services/Permissions.h"
 #include "kit/systemui/ImagePickerController.h"
@@ -37,6 +42,7 @@
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
+#include "model/QBVoiceMessage.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "tools/GalleryEnvironment.h"
@@ -131,6 +137,65 @@ void openPhotoGrid(kit::HeadlessBackend& backend) {
   backend.advance(0.5);
 }
 
+// Voice messages
+
+/// Recordings of the test voice in the voice messages folder; the second one selected.
+void writeRecordings() {
+  const fs::path folder = ICFileManager::shared().voiceMessagesDirectory();
+  const struct {
+    const char* name;
+    double seconds;
+  } recordings[] = {{"Greeting", 4}, {"Boss calling", 9}, {"Mum", 2}};
+  for (const auto& recording : recordings) {
+    std::vector<float> samples(static_cast<std::size_t>(recording.seconds * 48000));
+    kit::media::TestMicrophone::synthesize(0, samples);
+    auto created =
+        kit::media::AudioFileWriter::create(folder / (std::string(recording.name) + ".m4a"));
+    if (auto* writer = std::get_if<std::unique_ptr<kit::media::AudioFileWriter>>(&created)) {
+      (void)(*writer)->write(samples);
+      (void)(*writer)->finish();
+    }
+  }
+  QBVoiceMessage::setCurrentPath((folder / "Boss calling.m4a").string());
+}
+
+QBVoiceMessageTVC* openVoiceMessages(kit::HeadlessBackend& backend) {
+  homeStack(backend).pushViewController(
+      kit::Storyboard::named("Main").instantiate("QBVoiceMessageTVC"), false);
+  backend.advance(0.5);
+  return dynamic_cast<QBVoiceMessageTVC*>(homeStack(backend).topViewController());
+}
+
+void openRecorder(kit::HeadlessBackend& backend) {
+  (void)kit::Permissions::setStatus(kit::Permission::microphone,
+                                    kit::AuthorizationStatus::authorized);
+  auto* screen = openVoiceMessages(backend);
+  if (!screen) return;
+  screen->startRecording();
+  backend.advance(0.6);
+  if (auto* recorder = dynamic_cast<QBAudioRecorderVC*>(kit::topMostViewController())) {
+    recorder->toggleRecording();
+    backend.advance(2.43);  // inside a syllable: the meter shows the voice
+  }
+}
+
+void openCropper(kit::HeadlessBackend& backend) {
+  auto* screen = openVoiceMessages(backend);
+  if (!screen || screen->records.empty()) return;
+  for (const auto& record : screen->records) {
+    if (record.title() == "Boss calling") screen->openCropper(record);
+  }
+  backend.advance(0.6);
+  auto* cropper = dynamic_cast<QBAudioCropperVC*>(kit::topMostViewController());
+  for (int wait = 0; cropper && cropper->waveform().duration() <= 0 && wait < 200; ++wait) {
+    backend.advanceWithRealTime(0.05);
+  }
+  if (cropper) cropper->waveform().setSelection(1.2, 6.4);
+  backend.advance(0.1);
+}
+
+// end Voice messages
+
 struct Shot {
   std::string name;
   std::function<void()> stage;                       // before launch
@@ -202,6 +267,27 @@ int renderScreen(const fs::path& out, const std::string& screen) {
              kit::Storyboard::named("Main").instantiate("QBImportTVC"), false);
          backend.advance(0.5);
        }},
+      // Voice messages
+      {"20-voice-messages", writeRecordings,
+       [](kit::HeadlessBackend& backend) { openVoiceMessages(backend); }},
+      {"21-voice-recording-actions", writeRecordings,
+       [](kit::HeadlessBackend& backend) {
+         if (auto* list = openVoiceMessages(backend); list && !list->records.empty()) {
+           list->showActions(list->records.front());
+           backend.advance(0.6);
+         }
+       }},
+      {"22-voice-recorder", [] {}, openRecorder},
+      {"23-voice-name-prompt", [] {},
+       [](kit::HeadlessBackend& backend) {
+         openRecorder(backend);
+         if (auto* recorder = dynamic_cast<QBAudioRecorderVC*>(kit::topMostViewController())) {
+           recorder->done();
+           backend.advance(1);
+         }
+       }},
+      {"24-voice-cropper", writeRecordings, openCropper},
+      // end Voice messages
   };
   int failures = 0;
   for (const auto& shot : shots) {
