@@ -3,6 +3,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "shell/QBColors.h"
 #include "storyboard/BasicCellLayout.h"
 #include "storyboard/SceneKit.h"
 #include "storyboard/SceneRegistration.h"
@@ -17,6 +18,7 @@ std::shared_ptr<QBCellBasic> makeRecordCell() {
   if (auto icon = cell->imageViewIcon.lock()) {
     icon->setImage(kit::Image::named("ic_vm"));
     icon->setContentMode(kit::ContentMode::aspectFit);
+    icon->setTintColor(qb::accentGreen());
   }
   if (auto subtitle = cell->labelSubtitle.lock()) subtitle->setText("");
   return cell;

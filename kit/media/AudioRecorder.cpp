@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/media/AudioWaveform.h"
 #include "kit/media/Microphones.h"
 
 namespace kit::media {
@@ -54,6 +55,10 @@ std::optional<std::string> AudioRecorder::record(const std::filesystem::path& fi
   auto created = AudioFileWriter::create(file);
   if (auto* failure = std::get_if<std::string>(&created)) return *failure;
   writer_ = std::move(std::get<std::unique_ptr<AudioFileWriter>>(created));
+  file_ = file;
+  windowPeaks_.clear();
+  windowPeak_ = 0;
+  inWindow_ = 0;
   received_ = 0;
   level_ = 0;
   {
@@ -90,11 +95,23 @@ void AudioRecorder::receive(std::span<const float> samples) {
     }
   }
   wake_.notify_one();
+  measurePeaks(samples.first(kept));
   if (reachedLimit) {
     RunLoop::main().async([weak = weak_from_this()] {
       auto self = weak.lock();
       if (self && self->recording_ && self->onLimitReached) self->onLimitReached();
     });
+  }
+}
+
+void AudioRecorder::measurePeaks(std::span<const float> kept) {
+  for (float sample : kept) {
+    windowPeak_ = std::max(windowPeak_, std::abs(sample));
+    if (++inWindow_ == AudioWaveform::kWindowSamples) {
+      windowPeaks_.push_back(std::min(windowPeak_, 1.0f));
+      windowPeak_ = 0;
+      inWindow_ = 0;
+    }
   }
 }
 
@@ -135,6 +152,12 @@ std::optional<std::string> AudioRecorder::stop() {
   std::optional<std::string> failure = writeError_;
   if (!failure) failure = writer_->finish();
   writer_.reset();
+  if (!failure) {
+    // The cropper opens this recording without decoding it.
+    if (inWindow_ > 0) windowPeaks_.push_back(std::min(windowPeak_, 1.0f));
+    AudioWaveform::keepPeaks(file_, std::move(windowPeaks_), currentTime());
+    windowPeaks_ = {};
+  }
   level_ = 0;
   return failure;
 }

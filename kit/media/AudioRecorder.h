@@ -61,17 +61,24 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
  private:
   static long long toSamples(double seconds);
   void receive(std::span<const float> samples);
+  /// Adds the kept samples to the 10 ms peaks the cropper's waveform is drawn from.
+  void measurePeaks(std::span<const float> kept);
   void writeLoop();
   void endWriter();
   static float loudness(std::span<const float> samples);
 
   std::unique_ptr<Microphone> microphone_;
   std::unique_ptr<AudioFileWriter> writer_;
+  std::filesystem::path file_;
   std::thread thread_;
   bool recording_ = false;
   std::atomic<long long> received_{0};
   std::atomic<float> level_{0};
   std::atomic<long long> maximumSamples_;
+  // On the microphone's thread while recording; read once it has stopped.
+  std::vector<float> windowPeaks_;
+  float windowPeak_ = 0;
+  int inWindow_ = 0;
 
   // Between the microphone's thread and the writer thread.
   std::mutex lock_;

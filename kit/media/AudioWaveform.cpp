@@ -1,5 +1,7 @@
 #include "kit/media/AudioWaveform.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -18,35 +20,39 @@ namespace {
 constexpr std::size_t kReadFrames = 4800;
 constexpr std::size_t kKeptWaveforms = 16;
 
-using Key = std::tuple<std::string, std::uintmax_t, long long, int>;
+/// A file's identity: device, inode, size and modification time.
+using Key = std::tuple<unsigned long, unsigned long, long long, long long>;
 
-std::optional<Key> keyFor(const std::filesystem::path& file, int columns) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error) return std::nullopt;
-  const auto written = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  return Key{file.string(), size, written.time_since_epoch().count(), columns};
+std::optional<Key> keyFor(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+  return Key{status.st_dev, status.st_ino, status.st_size,
+             status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
 }
+
+struct Fine {
+  std::vector<float> peaks;  // one per 10 ms
+  double duration = 0;
+};
 
 std::mutex& cacheLock() {
   static std::mutex lock;
   return lock;
 }
 
-std::map<Key, AudioWaveform>& cache() {
-  static std::map<Key, AudioWaveform> kept;
+std::map<Key, Fine>& cache() {
+  static std::map<Key, Fine> kept;
   return kept;
 }
 
-void keep(const Key& key, const AudioWaveform& waveform) {
+void keep(const Key& key, Fine fine) {
   std::lock_guard guard(cacheLock());
   auto& kept = cache();
-  if (kept.size() >= kKeptWaveforms) kept.erase(kept.begin());
-  kept[key] = waveform;
+  if (kept.size() >= kKeptWaveforms && !kept.contains(key)) kept.erase(kept.begin());
+  kept[key] = std::move(fine);
 }
 
-std::optional<AudioWaveform> kept(const Key& key) {
+std::optional<Fine> kept(const Key& key) {
   std::lock_guard guard(cacheLock());
   auto found = cache().find(key);
   if (found == cache().end()) return std::nullopt;
@@ -96,42 +102,63 @@ std::vector<float> reduce(const std::vector<float>& fine, int columns) {
 
 }  // namespace
 
-AudioWaveform::Computed AudioWaveform::compute(const std::filesystem::path& file, int columns) {
-  if (columns <= 0) return std::string("no columns to draw");
+namespace {
+
+std::variant<Fine, std::string> computeFine(const std::filesystem::path& file) {
   auto opened = AudioDecoder::openFile(
       file, file.extension().string().substr(file.extension().empty() ? 0 : 1));
   if (auto* failure = std::get_if<std::string>(&opened)) return *failure;
   auto& decoder = *std::get<std::unique_ptr<AudioDecoder>>(opened);
   // 10 ms windows: the reduction to columns needs no length known beforehand.
   std::size_t frames = 0;
-  const auto fine = windowPeaks(decoder, kOutputSampleRate / 100, frames);
+  Fine fine;
+  fine.peaks = windowPeaks(decoder, AudioWaveform::kWindowSamples, frames);
   if (decoder.endedWithError() && frames == 0) {
     return std::string("The sound could not be decoded.");
   }
+  fine.duration = secondsForFrames(frames);
+  return fine;
+}
+
+AudioWaveform::Computed reduced(const std::variant<Fine, std::string>& computed, int columns) {
+  if (auto* failure = std::get_if<std::string>(&computed)) return *failure;
+  const auto& fine = std::get<Fine>(computed);
   AudioWaveform waveform;
-  waveform.duration = secondsForFrames(frames);
-  waveform.peaks = reduce(fine, columns);
+  waveform.duration = fine.duration;
+  waveform.peaks = reduce(fine.peaks, columns);
   return waveform;
+}
+
+}  // namespace
+
+AudioWaveform::Computed AudioWaveform::compute(const std::filesystem::path& file, int columns) {
+  if (columns <= 0) return std::string("no columns to draw");
+  return reduced(computeFine(file), columns);
+}
+
+void AudioWaveform::keepPeaks(const std::filesystem::path& file, std::vector<float> windowPeaks,
+                              double duration) {
+  if (auto key = keyFor(file)) keep(*key, Fine{std::move(windowPeaks), duration});
 }
 
 std::shared_ptr<void> AudioWaveform::load(const std::filesystem::path& file, int columns,
                                           Done done) {
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> wanted = token;
-  const auto key = keyFor(file, columns);
-  if (key) {
-    if (auto waveform = kept(*key)) {
-      RunLoop::main().async([wanted, done, result = Computed(*waveform)] {
+  const auto key = keyFor(file);
+  if (key && columns > 0) {
+    if (auto fine = kept(*key)) {
+      RunLoop::main().async([wanted, done, result = reduced(*std::move(fine), columns)] {
         if (wanted.lock()) done(result);
       });
       return token;
     }
   }
   std::thread([file, columns, key, wanted, done] {
-    Computed result = compute(file, columns);
-    if (key && std::holds_alternative<AudioWaveform>(result)) {
-      keep(*key, std::get<AudioWaveform>(result));
-    }
+    auto fine = computeFine(file);
+    if (key && std::holds_alternative<Fine>(fine)) keep(*key, std::get<Fine>(fine));
+    Computed result =
+        columns > 0 ? reduced(fine, columns) : Computed(std::string("no columns to draw"));
     RunLoop::main().async([wanted, done, result = std::move(result)] {
       if (wanted.lock()) done(result);
     });

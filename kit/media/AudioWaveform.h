@@ -1,8 +1,10 @@
 #pragma once
 // The outline of a sound for drawing: its length and, per column, the loudest sample in
 // that stretch (0 to 1). Computing it decodes the whole file, so it runs on a worker
-// (load), and the result is kept (by path, size, modification time and columns) so
-// opening the same recording again shows its waveform at once.
+// (load). The loudest sample of every 10 ms is kept per file (by device, inode, size and
+// modification time, so moving or renaming the file keeps it), so opening the same
+// recording again shows its waveform at once; the recorder keeps what it measured while
+// recording, so a new recording needs no decoding at all.
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,12 @@ struct AudioWaveform {
   /// dropping it means `done` is not called.
   using Done = std::function<void(const Computed&)>;
   static std::shared_ptr<void> load(const std::filesystem::path& file, int columns, Done done);
+  /// Samples in one of the kept peaks (10 ms at 48 kHz).
+  static constexpr int kWindowSamples = 480;
+  /// Keeps the peaks of every 10 ms of `file`, a sound `duration` seconds long that was
+  /// just written (main thread or any).
+  static void keepPeaks(const std::filesystem::path& file, std::vector<float> windowPeaks,
+                        double duration);
   /// Forgets every kept waveform (tests, benchmarks).
   static void clearCache();
 };

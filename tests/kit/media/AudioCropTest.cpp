@@ -106,6 +106,24 @@ TEST_F(AudioCropTest, AWaveformIsKeptUntilTheFileChanges) {
   EXPECT_NE(std::filesystem::last_write_time(file), written);
 }
 
+TEST_F(AudioCropTest, ARecordingBringsItsWaveformAlongThroughAMoveAndARename) {
+  const auto file = record("voice.m4a", 3.0);
+  // Spoil the bytes but keep the file, its size and its time: only what the recorder
+  // measured can answer now.
+  const auto size = std::filesystem::file_size(file);
+  const auto written = std::filesystem::last_write_time(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+  std::filesystem::last_write_time(file, written);
+  const auto renamed = folder_.path() / "Greeting.m4a";
+  std::filesystem::rename(file, renamed);
+  auto computed = load(renamed, 30);
+  ASSERT_TRUE(std::holds_alternative<AudioWaveform>(computed)) << std::get<std::string>(computed);
+  const auto& waveform = std::get<AudioWaveform>(computed);
+  EXPECT_NEAR(waveform.duration, 3.0, 0.011);
+  EXPECT_GT(waveform.peaks[1], 0.1f);
+  EXPECT_LT(waveform.peaks[21], 0.02f);
+}
+
 TEST_F(AudioCropTest, AWaveformOfSomethingElseIsAnError) {
   const auto file = folder_.path() / "junk.m4a";
   std::ofstream(file) << "junk";
