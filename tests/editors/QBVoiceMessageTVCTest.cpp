@@ -100,9 +100,10 @@ class VoiceMessageTest : public EditorTest {
     tap(*view);
   }
 
-  /// Add, Record, record for `seconds`, Done: leaves the name prompt on top. The take is
-  /// 0.65 s longer: the taps' own time (touch-up starts and ends it, then the UI settles).
-  void recordTake(double seconds) {
+  /// Add, Record, then `seconds` of recording and `finish` ("buttonDone": the name prompt
+  /// is left on top). The take is 0.65 s longer: the taps' own time (touch-up starts and
+  /// ends it, then the UI settles).
+  void recordTake(double seconds, const std::string& finish = "buttonDone") {
     screen_->onAdd();
     advance(0.6);
     selectAction(kit::L("b_record"));
@@ -110,7 +111,7 @@ class VoiceMessageTest : public EditorTest {
     ASSERT_NE(recorder, nullptr);
     press(*recorder, "buttonRecord");
     advance(seconds);
-    press(*recorder, "buttonDone");
+    press(*recorder, finish);
   }
   /// Types `name` into the prompt on top and selects `action`.
   void answerPrompt(const std::string& name, const std::string& action) {
@@ -178,14 +179,7 @@ TEST_F(VoiceMessageTest, RecordingThenCancellingTheNameLeavesTheFolderAsItWas) {
 
 TEST_F(VoiceMessageTest, CancellingTheRecorderKeepsNothing) {
   open();
-  screen_->onAdd();
-  advance(0.6);
-  selectAction(kit::L("b_record"));
-  auto* recorder = sheetOnTop<QBAudioRecorderVC>();
-  ASSERT_NE(recorder, nullptr);
-  press(*recorder, "buttonRecord");
-  advance(1.0);
-  press(*recorder, "buttonCancel");
+  recordTake(1.0, "buttonCancel");
   EXPECT_EQ(sheetOnTop<QBAudioRecorderVC>(), nullptr);
   EXPECT_TRUE(filesInFolder().empty());
   EXPECT_TRUE(recorder_test::fileNames(QBAudioRecorderVC::recordingsFolder()).empty());
