@@ -18,6 +18,7 @@ std::shared_ptr<QBCellBasic> makeRecordCell() {
   if (auto icon = cell->imageViewIcon.lock()) {
     icon->setImage(kit::Image::named("ic_vm"));
     icon->setContentMode(kit::ContentMode::aspectFit);
+    icon->setRenderingMode(kit::ImageRenderingMode::alwaysTemplate);
     icon->setTintColor(qb::accentGreen());
   }
   if (auto subtitle = cell->labelSubtitle.lock()) subtitle->setText("");
