@@ -27,6 +27,9 @@
 #include "storyboard/QBRingtoneTVCScene.h"
 #include "storyboard/QBThemesCVCScene.h"
 // end Pickers
+// Voice messages
+#include "storyboard/QBVoiceMessageTVCScene.h"
+// end Voice messages
 // Viber and Zoom
 #include "storyboard/QBCallViberAudioVCScene.h"
 #include "storyboard/QBCallViberVideoVCScene.h"
@@ -72,5 +75,8 @@ void registerMainStoryboard() {
   QBThemesCVCScene::registerIn(main);
   QBRingtoneTVCScene::registerIn(main);
   // end Pickers
+  // Voice messages
+  QBVoiceMessageTVCScene::registerIn(main);
+  // end Voice messages
   main.setInitialScene(QBInitialVCScene::kIdentifier);
 }

@@ -8,6 +8,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/AudioOutput.h"
 #include "kit/media/CameraSources.h"
+#include "kit/media/Microphones.h"
 #include "kit/media/RecordingAudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
@@ -21,6 +22,8 @@ HeadlessBackend::HeadlessBackend() : clock_(std::make_shared<VirtualClock>()) {
   media::AudioOutput::install(std::make_shared<media::RecordingAudioOutput>());
   // Cameras show the built-in test picture, the same on every machine.
   media::CameraSources::useTestCameraByDefault(true);
+  // Recordings hear the built-in test voice.
+  media::Microphones::useTestMicrophoneByDefault(true);
   window_ = std::make_unique<Window>();
   // Every run starts with an empty clipboard of its own, as a fresh session would.
   Clipboard::setProvider(

@@ -162,6 +162,11 @@ std::optional<std::string> checkFileName(std::string_view name) {
   return std::nullopt;
 }
 
+bool syncFile(const fsys::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd.valid() && ::fsync(fd.get()) == 0;
+}
+
 std::string describeErrno(int error) {
   char buffer[256] = {};
   return errorText(strerror_r(error, buffer, sizeof buffer), buffer);

@@ -27,6 +27,9 @@ std::size_t sweepStaleTemporaries(const std::filesystem::path& folder);
 /// Creates the folders above `path` that are missing (none for a bare file name); the
 /// error text when one cannot be made.
 std::optional<std::string> createParentFolders(const std::filesystem::path& path);
+/// Flushes a closed file's data to the disk (so a rename that follows never names a file
+/// whose contents a power cut could lose); false when it cannot be opened or synced.
+bool syncFile(const std::filesystem::path& path);
 /// Reads a whole file; nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path);
 /// Reads a whole file as text; nothing when it cannot be read.

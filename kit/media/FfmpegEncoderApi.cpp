@@ -34,6 +34,9 @@ Loaded loadLibraries() {
   if (!library->resolve(#name, loaded.api.name, loaded.error)) return loaded;
   KIT_FFMPEG_ENCODER_FUNCTIONS(KIT_FFMPEG_ENCODER_RESOLVE)
 #undef KIT_FFMPEG_ENCODER_RESOLVE
+  // The encoders' statistics and notes go to stderr otherwise; failures come back as
+  // error texts anyway.
+  loaded.api.av_log_set_level(AV_LOG_ERROR);
   loaded.complete = true;
   return loaded;
 }

@@ -8,12 +8,14 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
 namespace kit::media {
 
 #define KIT_FFMPEG_ENCODER_FUNCTIONS(X)       \
+  X(avutil, av_log_set_level)                 \
   X(avutil, av_frame_alloc)                   \
   X(avutil, av_frame_free)                    \
   X(avutil, av_frame_get_buffer)              \

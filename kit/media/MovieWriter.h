@@ -36,7 +36,6 @@ class MovieWriter {
 
  private:
   explicit MovieWriter(std::unique_ptr<Context> context);
-  std::optional<std::string> drain(bool flushing);
 
   std::unique_ptr<Context> context_;
   int frames_ = 0;

@@ -16,10 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "editors/QBAudioCropperVC.h"
+#include "editors/QBAudioRecorderVC.h"
 #include "editors/QBCallerTVC.h"
 #include "editors/QBVideoMessageCVC.h"
 #include "editors/QBRingtoneTVC.h"
 #include "editors/QBThemesCVC.h"
+#include "editors/QBVoiceMessageTVC.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/FileSystem.h"
@@ -27,6 +30,8 @@
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/media/AudioFileWriter.h"
+#include "kit/media/TestMicrophone.h"
 #include "kit/services/ContactStore.h"
 #include "kit/services/Permissions.h"
 #include "kit/systemui/ImagePickerController.h"
@@ -45,6 +50,7 @@
 #include "model/QBTheme.h"
 #include "model/QBVideoMessage.h"
 #include "model/QBUglyUI.h"
+#include "model/QBVoiceMessage.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "tools/GalleryEnvironment.h"
@@ -205,6 +211,65 @@ void showStyleCard(kit::HeadlessBackend& backend, QBTheme theme) {
   backend.advance(0.2);
 }
 
+// Voice messages
+
+/// Recordings of the test voice in the voice messages folder; the second one selected.
+void writeRecordings() {
+  const fs::path folder = ICFileManager::shared().voiceMessagesDirectory();
+  const struct {
+    const char* name;
+    double seconds;
+  } recordings[] = {{"Greeting", 4}, {"Boss calling", 9}, {"Mum", 2}};
+  for (const auto& recording : recordings) {
+    std::vector<float> samples(static_cast<std::size_t>(recording.seconds * 48000));
+    kit::media::TestMicrophone::synthesize(0, samples);
+    auto created =
+        kit::media::AudioFileWriter::create(folder / (std::string(recording.name) + ".m4a"));
+    if (auto* writer = std::get_if<std::unique_ptr<kit::media::AudioFileWriter>>(&created)) {
+      (void)(*writer)->write(samples);
+      (void)(*writer)->finish();
+    }
+  }
+  QBVoiceMessage::setCurrentPath((folder / "Boss calling.m4a").string());
+}
+
+QBVoiceMessageTVC* openVoiceMessages(kit::HeadlessBackend& backend) {
+  homeStack(backend).pushViewController(
+      kit::Storyboard::named("Main").instantiate("QBVoiceMessageTVC"), false);
+  backend.advance(0.5);
+  return dynamic_cast<QBVoiceMessageTVC*>(homeStack(backend).topViewController());
+}
+
+void openRecorder(kit::HeadlessBackend& backend) {
+  (void)kit::Permissions::setStatus(kit::Permission::microphone,
+                                    kit::AuthorizationStatus::authorized);
+  auto* screen = openVoiceMessages(backend);
+  if (!screen) return;
+  screen->startRecording();
+  backend.advance(0.6);
+  if (auto* recorder = dynamic_cast<QBAudioRecorderVC*>(kit::topMostViewController())) {
+    recorder->toggleRecording();
+    backend.advance(2.43);  // inside a syllable: the meter shows the voice
+  }
+}
+
+void openCropper(kit::HeadlessBackend& backend) {
+  auto* screen = openVoiceMessages(backend);
+  if (!screen || screen->records.empty()) return;
+  for (const auto& record : screen->records) {
+    if (record.title() == "Boss calling") screen->openCropper(record);
+  }
+  backend.advance(0.6);
+  auto* cropper = dynamic_cast<QBAudioCropperVC*>(kit::topMostViewController());
+  for (int wait = 0; cropper && cropper->waveform().duration() <= 0 && wait < 200; ++wait) {
+    backend.advanceWithRealTime(0.05);
+  }
+  if (cropper) cropper->waveform().setSelection(1.2, 6.4);
+  backend.advance(0.1);
+}
+
+// end Voice messages
+
 struct Shot {
   std::string name;
   std::function<void()> stage;                       // before launch
@@ -332,6 +397,27 @@ int renderScreen(const fs::path& out, const std::string& screen) {
          if (picker) picker->didSelectRow(*picker->tableView.lock(), {2, 0});
          backend.advance(0.6);
        }},
+      // Voice messages
+      {"20-voice-messages", writeRecordings,
+       [](kit::HeadlessBackend& backend) { openVoiceMessages(backend); }},
+      {"21-voice-recording-actions", writeRecordings,
+       [](kit::HeadlessBackend& backend) {
+         if (auto* list = openVoiceMessages(backend); list && !list->records.empty()) {
+           list->showActions(list->records.front());
+           backend.advance(0.6);
+         }
+       }},
+      {"22-voice-recorder", [] {}, openRecorder},
+      {"23-voice-name-prompt", [] {},
+       [](kit::HeadlessBackend& backend) {
+         openRecorder(backend);
+         if (auto* recorder = dynamic_cast<QBAudioRecorderVC*>(kit::topMostViewController())) {
+           recorder->done();
+           backend.advance(1);
+         }
+       }},
+      {"24-voice-cropper", writeRecordings, openCropper},
+      // end Voice messages
   };
   int failures = 0;
   for (const auto& shot : shots) {
