@@ -19,9 +19,9 @@
 #include "editors/QBAudioCropperVC.h"
 #include "editors/QBAudioRecorderVC.h"
 #include "editors/QBCallerTVC.h"
-#include "editors/QBVideoMessageCVC.h"
 #include "editors/QBRingtoneTVC.h"
 #include "editors/QBThemesCVC.h"
+#include "editors/QBVideoMessageCVC.h"
 #include "editors/QBVoiceMessageTVC.h"
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Date.h"
@@ -48,8 +48,8 @@
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBTheme.h"
-#include "model/QBVideoMessage.h"
 #include "model/QBUglyUI.h"
+#include "model/QBVideoMessage.h"
 #include "model/QBVoiceMessage.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
@@ -176,6 +176,8 @@ std::function<void(kit::HeadlessBackend&)> onVideoMessages(
     step(*manager, backend);
     backend.advance(0.6);
   };
+}
+
 /// Pushes the scene `identifier` over the home screen.
 void openScreen(kit::HeadlessBackend& backend, const std::string& identifier) {
   homeStack(backend).pushViewController(kit::Storyboard::named("Main").instantiate(identifier),
