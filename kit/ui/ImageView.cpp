@@ -71,9 +71,10 @@ void ImageView::draw(Canvas& canvas, const Rect& bounds) {
 
 bool ImageView::coversBoundsOpaquely() const {
   if (View::coversBoundsOpaquely()) return true;
-  const bool fills = contentMode_ == ContentMode::scaleToFill || contentMode_ == ContentMode::aspectFill;
-  return fills && image_ && image_->isOpaque() && renderingMode_ == ImageRenderingMode::alwaysOriginal &&
-         !(presentationCornerRadius() > 0);
+  const bool fills =
+      contentMode_ == ContentMode::scaleToFill || contentMode_ == ContentMode::aspectFill;
+  return fills && image_ && image_->isOpaque() &&
+         renderingMode_ == ImageRenderingMode::alwaysOriginal && !(presentationCornerRadius() > 0);
 }
 
 Image onePixelImage(Color color) {

@@ -173,8 +173,9 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
     drawShadow(view, surface, alpha, canvas);
     drawBackdrop(view, surface, alpha, canvas);
   }
-  const OwnPaint own =
-      !paintsSelf ? OwnPaint::none : coveredBelow ? OwnPaint::aboveSubviews : OwnPaint::all;
+  const OwnPaint own = !paintsSelf    ? OwnPaint::none
+                       : coveredBelow ? OwnPaint::aboveSubviews
+                                      : OwnPaint::all;
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
   bool group = drawsInGroup(view, alpha);

@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto&, View& r) { return opaqueOn(r, Rect::make(0.25, 0, 40, 40)); }, false,
                   2},
         CoverCase{"edgeOnAPixelAtScaleTwo",
-                  [](auto&, View& r) { return opaqueOn(r, Rect::make(-0.5, 0, 40.5, 40)); },
-                  true, 2},
+                  [](auto&, View& r) { return opaqueOn(r, Rect::make(-0.5, 0, 40.5, 40)); }, true,
+                  2},
         CoverCase{"translucent",
                   [](auto&, View& r) {
                     auto v = opaqueOn(r, kScreen);
@@ -197,11 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false},
         CoverCase{"templatePicture",
-                  [](auto&, View& r) -> std::shared_ptr<View> {
-                    auto v = pictureOn(r, 0xFF00FF00u, kit::ContentMode::scaleToFill);
-                    v->setRenderingMode(kit::ImageRenderingMode::alwaysTemplate);
-                    return v;
-                  },
+                  [](auto&, View& r) -> std::
+                                         shared_ptr<View> {
+                                           auto v = pictureOn(r, 0xFF00FF00u,
+                                                              kit::ContentMode::scaleToFill);
+                                           v->setRenderingMode(
+                                               kit::ImageRenderingMode::alwaysTemplate);
+                                           return v;
+                                         },
                   false}),
     [](const auto& testCase) { return testCase.param.name; });
 
@@ -239,9 +242,9 @@ TEST_F(OcclusionTest, AViewAboveTheCoverIsDrawnAndAnAncestorsBorderStaysOnTop) {
   EXPECT_EQ(kit::findOccluder(*root_, kScreen, 1).view, top.get());
   EXPECT_EQ(below_->draws, 0);
   EXPECT_EQ(badge->draws, 1);
-  EXPECT_EQ(image.pixel(12, 12), pixels::kRed);        // the badge over the cover
-  EXPECT_EQ(image.pixel(0, 20), 0xFF00FF00u);          // the ancestor's border over it
-  EXPECT_EQ(image.pixel(30, 30), pixels::kBlue);       // the cover, not its parent's fill
+  EXPECT_EQ(image.pixel(12, 12), pixels::kRed);   // the badge over the cover
+  EXPECT_EQ(image.pixel(0, 20), 0xFF00FF00u);     // the ancestor's border over it
+  EXPECT_EQ(image.pixel(30, 30), pixels::kBlue);  // the cover, not its parent's fill
 }
 
 TEST_F(OcclusionTest, ACoverOfTheDrawnBandHidesWhatIsBelowInThatBandOnly) {
