@@ -248,7 +248,7 @@ std::optional<Image> Image::decodeFile(const std::filesystem::path& path, int lo
   }
   auto surface = surfaceFromPixbuf(pixbuf.get());
   if (!surface) return std::nullopt;
-  return Image(std::move(surface), saneScale(scale));
+  return Image(std::move(surface), saneScale(scale), !gdk_pixbuf_get_has_alpha(pixbuf.get()));
 }
 
 std::optional<Image> Image::fromBytes(std::span<const std::uint8_t> bytes, double scale) {
@@ -261,7 +261,7 @@ std::optional<Image> Image::fromBytes(std::span<const std::uint8_t> bytes, doubl
   }
   auto surface = surfaceFromPixbuf(pixbuf.get());
   if (!surface) return std::nullopt;
-  return Image(std::move(surface), saneScale(scale));
+  return Image(std::move(surface), saneScale(scale), !gdk_pixbuf_get_has_alpha(pixbuf.get()));
 }
 
 Image Image::filled(int widthPx, int heightPx, std::uint32_t argb, double scale) {
@@ -276,7 +276,8 @@ Image Image::filled(int widthPx, int heightPx, std::uint32_t argb, double scale)
     std::fill(row, row + width, argb);
   }
   cairo_surface_mark_dirty(surface.get());
-  return Image(std::move(surface), saneScale(scale));
+  const bool opaque = width > 0 && height > 0 && (argb >> 24) == 0xFF;
+  return Image(std::move(surface), saneScale(scale), opaque);
 }
 
 std::optional<Image> Image::resource(std::string_view name) {
@@ -369,6 +370,12 @@ Image Image::fromSurface(cairo_surface_t* surface, double scale) {
     return filled(0, 0, 0, scale);
   }
   return Image(adoptSurface(cairo_surface_reference(surface)), saneScale(scale));
+}
+
+Image Image::fromOpaqueSurface(cairo_surface_t* surface, double scale) {
+  Image image = fromSurface(surface, scale);
+  image.opaque_ = image.widthPx() > 0 && image.heightPx() > 0;
+  return image;
 }
 
 }  // namespace kit

@@ -59,6 +59,10 @@ class Image {
   double scale() const { return scale_; }
   /// Size in points (pixels / scale).
   Size size() const;
+  /// True when every pixel is known to be opaque (decoded without an alpha channel, a
+  /// video or camera picture, an opaque fill): drawn over something, it hides it wholly.
+  /// False only means nobody knows.
+  bool isOpaque() const { return opaque_; }
   /// The resource name the image was loaded from ("" for decoded or drawn images).
   const std::string& resourceName() const { return resourceName_; }
 
@@ -73,10 +77,12 @@ class Image {
   cairo_surface_t* surface() const { return surface_.get(); }
   /// Wraps an existing Cairo image surface (takes a reference).
   static Image fromSurface(cairo_surface_t* surface, double scale = 1.0);
+  /// Wraps a surface whose every pixel the caller knows to be opaque (takes a reference).
+  static Image fromOpaqueSurface(cairo_surface_t* surface, double scale = 1.0);
 
  private:
-  Image(std::shared_ptr<cairo_surface_t> surface, double scale)
-      : surface_(std::move(surface)), scale_(scale) {}
+  Image(std::shared_ptr<cairo_surface_t> surface, double scale, bool opaque = false)
+      : surface_(std::move(surface)), scale_(scale), opaque_(opaque) {}
   static std::optional<Image> decodeFile(const std::filesystem::path& path, int longestSidePx,
                                          int shortestSidePx, double scale);
   static std::optional<Image> loadResource(const std::filesystem::path& path, double scale,
@@ -84,6 +90,7 @@ class Image {
 
   std::shared_ptr<cairo_surface_t> surface_;
   double scale_ = 1.0;
+  bool opaque_ = false;
   std::string resourceName_;
 };
 

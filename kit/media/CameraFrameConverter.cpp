@@ -99,7 +99,8 @@ std::optional<Image> convertCameraFrame(const CameraFrame& frame, PixelSize targ
     }
   }
   cairo_surface_mark_dirty(surface);
-  Image image = Image::fromSurface(surface, scale);
+  // Every converted pixel carries full alpha (see above).
+  Image image = Image::fromOpaqueSurface(surface, scale);
   cairo_surface_destroy(surface);
   return image;
 }

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -28,6 +29,7 @@ namespace kit::media {
   X(avutil, av_channel_layout_copy)           \
   X(avutil, av_channel_layout_uninit)         \
   X(avutil, av_display_rotation_get)          \
+  X(avutil, av_pix_fmt_desc_get)              \
   X(swresample, swr_alloc_set_opts2)          \
   X(swresample, swr_init)                     \
   X(swresample, swr_free)                     \

@@ -294,7 +294,12 @@ std::optional<VideoDecoder::Frame> VideoDecoder::convert(const AVFrame* frame, P
     cairo_surface_destroy(surface);
     surface = upright;
   }
-  Frame converted{timeOf(frame), Image::fromSurface(surface, scale)};
+  // Pictures without an alpha channel come out with full alpha everywhere.
+  const AVPixFmtDescriptor* format =
+      ffmpeg().av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  const bool opaque = format && !(format->flags & AV_PIX_FMT_FLAG_ALPHA);
+  Frame converted{timeOf(frame), opaque ? Image::fromOpaqueSurface(surface, scale)
+                                        : Image::fromSurface(surface, scale)};
   cairo_surface_destroy(surface);
   return converted;
 }

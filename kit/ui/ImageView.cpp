@@ -69,6 +69,14 @@ void ImageView::draw(Canvas& canvas, const Rect& bounds) {
   canvas.drawImage(*image_, bounds, contentMode_, tint);
 }
 
+bool ImageView::coversBoundsOpaquely() const {
+  if (View::coversBoundsOpaquely()) return true;
+  const bool fills =
+      contentMode_ == ContentMode::scaleToFill || contentMode_ == ContentMode::aspectFill;
+  return fills && image_ && image_->isOpaque() &&
+         renderingMode_ == ImageRenderingMode::alwaysOriginal && !(presentationCornerRadius() > 0);
+}
+
 Image onePixelImage(Color color) {
   double alpha = std::clamp(color.a, 0.0, 1.0);
   std::uint32_t argb =

@@ -33,6 +33,8 @@ class ImageView : public View {
   /// The image's size in points (nothing without an image: zero).
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& bounds) override;
+  /// Also true for an opaque picture, as it is, stretched or filling the bounds.
+  bool coversBoundsOpaquely() const override;
   /// A centred picture larger than the bounds shows past them.
   EdgeInsets drawingOutsets() const override;
 

@@ -358,6 +358,11 @@ std::uint64_t View::contentStamp() const {
   return contentVersion_;
 }
 
+bool View::coversBoundsOpaquely() const {
+  // Exactly opaque: a colour a hair below blends a trace of what lies under it.
+  return presentationBackgroundColor().a >= 1 && !(presentationCornerRadius() > 0);
+}
+
 EdgeInsets View::drawingOutsets() const {
   // A plain view paints only its background and border; other kinds may reach a little
   // past their bounds (antialiased strokes, glyph overhangs).

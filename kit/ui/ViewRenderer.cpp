@@ -6,6 +6,7 @@
 
 #include "kit/ui/AnimationEngine.h"
 #include "kit/ui/LayerCache.h"
+#include "kit/ui/Occlusion.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -27,6 +28,40 @@ class CanvasState {
  private:
   Canvas& canvas_;
 };
+
+/// The view that hides what is painted before it in the tree being drawn, until the
+/// renderer reaches it (drawTree).
+thread_local const Occluder* pendingOccluder = nullptr;
+
+class PendingOccluder {
+ public:
+  explicit PendingOccluder(const Occluder* occluder) : previous_(pendingOccluder) {
+    pendingOccluder = occluder;
+  }
+  ~PendingOccluder() { pendingOccluder = previous_; }
+  PendingOccluder(const PendingOccluder&) = delete;
+  PendingOccluder& operator=(const PendingOccluder&) = delete;
+
+ private:
+  const Occluder* previous_;
+};
+
+enum class Coverage { none, belowOccluder, hidden };
+
+/// Whether the pending occluder hides `view` (met before it in painting order), hides
+/// only what `view` paints below its subviews (an ancestor), or is `view` itself.
+Coverage coverageOf(const View& view) {
+  if (!pendingOccluder) return Coverage::none;
+  if (&view == pendingOccluder->view) {
+    pendingOccluder = nullptr;
+    return Coverage::none;
+  }
+  return pendingOccluder->isAncestor(view) ? Coverage::belowOccluder : Coverage::hidden;
+}
+
+/// What of its own a view paints: everything, nothing (only its subviews), or only what
+/// lands above its subviews (dissolve snapshot and border).
+enum class OwnPaint { all, none, aboveSubviews };
 
 /// Everything about a view's surface the renderer needs, read once per frame.
 struct Surface {
@@ -75,26 +110,23 @@ void clipIfNeeded(const View& view, const Surface& surface, std::optional<Canvas
 }
 
 /// Background, own content, subviews, dissolve snapshot and border; `alpha` is applied to
-/// the colours (1 when the caller draws into a group). Only the subviews when the view's
-/// own painting would be clipped away.
-void drawInside(View& view, const Surface& surface, double alpha, bool paintsSelf, Canvas& canvas,
+/// the colours (1 when the caller draws into a group). `own` leaves out the view's own
+/// painting where it would be clipped away or covered.
+void drawInside(View& view, const Surface& surface, double alpha, OwnPaint own, Canvas& canvas,
                 LayerCache* cache) {
-  if (!paintsSelf) {
-    for (std::size_t i = 0; i < view.subviews().size(); ++i) {
-      ViewRenderer::draw(*view.subviews()[i], canvas, cache);
+  if (own == OwnPaint::all) {
+    Color background = view.presentationBackgroundColor();
+    if (!background.isClear()) {
+      background.a *= alpha;
+      canvas.fillRoundedRect(surface.bounds, surface.cornerRadius, background, surface.corners);
     }
-    return;
+    view.draw(canvas, surface.bounds);
   }
-  Color background = view.presentationBackgroundColor();
-  if (!background.isClear()) {
-    background.a *= alpha;
-    canvas.fillRoundedRect(surface.bounds, surface.cornerRadius, background, surface.corners);
-  }
-  view.draw(canvas, surface.bounds);
   // By index: drawing must not change the tree, but a stray change must not crash.
   for (std::size_t i = 0; i < view.subviews().size(); ++i) {
     ViewRenderer::draw(*view.subviews()[i], canvas, cache);
   }
+  if (own == OwnPaint::none) return;
   DissolveOverlay dissolve = AnimationEngine::dissolveOverlay(view);
   if (dissolve.image && dissolve.opacity > kInvisibleAlpha) {
     canvas.drawImage(*dissolve.image, surface.bounds, ContentMode::scaleToFill, std::nullopt,
@@ -116,6 +148,8 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
   if (view.isHidden()) return;
   double alpha = view.presentationAlpha();
   if (alpha < kInvisibleAlpha) return;
+  const Coverage coverage = coverageOf(view);
+  if (coverage == Coverage::hidden) return;
 
   Surface surface = surfaceOf(view);
   Point center = view.presentationCenter();
@@ -134,23 +168,33 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
       !canvas.clipExtents().intersection(ViewRenderer::paintedArea(view, surface.bounds)).isEmpty();
   if (!paintsSelf && (view.clipsToBounds() || view.subviews().empty())) return;
 
-  if (paintsSelf) {
+  const bool coveredBelow = coverage == Coverage::belowOccluder;
+  if (paintsSelf && !coveredBelow) {
     drawShadow(view, surface, alpha, canvas);
     drawBackdrop(view, surface, alpha, canvas);
   }
+  const OwnPaint own = !paintsSelf    ? OwnPaint::none
+                       : coveredBelow ? OwnPaint::aboveSubviews
+                                      : OwnPaint::all;
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
   bool group = drawsInGroup(view, alpha);
   if (group && cache) {
     cache->drawGroup(view, canvas, alpha,
-                     [&] { drawInside(view, surface, 1, paintsSelf, canvas, cache); });
+                     [&] { drawInside(view, surface, 1, own, canvas, cache); });
   } else if (group) {
     canvas.beginGroup();
-    drawInside(view, surface, 1, paintsSelf, canvas, nullptr);
+    drawInside(view, surface, 1, own, canvas, nullptr);
     canvas.endGroup(alpha);
   } else {
-    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, paintsSelf, canvas, cache);
+    drawInside(view, surface, alpha < kOpaqueAlpha ? alpha : 1, own, canvas, cache);
   }
+}
+
+void ViewRenderer::drawTree(View& root, Canvas& canvas, LayerCache* cache) {
+  const Occluder occluder = findOccluder(root, canvas.clipExtents(), canvas.scale());
+  PendingOccluder pending(occluder.view ? &occluder : nullptr);
+  draw(root, canvas, cache);
 }
 
 bool ViewRenderer::drawsInGroup(const View& view, double alpha) {
@@ -181,7 +225,7 @@ void ViewRenderer::drawContent(View& view, Canvas& canvas) {
   drawBackdrop(view, surface, 1, canvas);
   std::optional<CanvasState> clip;
   clipIfNeeded(view, surface, clip, canvas);
-  drawInside(view, surface, 1, true, canvas, nullptr);
+  drawInside(view, surface, 1, OwnPaint::all, canvas, nullptr);
 }
 
 std::optional<Image> ViewRenderer::snapshot(View& view, double scale) {

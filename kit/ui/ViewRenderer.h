@@ -5,7 +5,8 @@
 // clips, its own content (View::draw), its subviews, a fading cross-dissolve snapshot, and
 // its border. Hidden views and views with alpha ~0 cost nothing, and so does the painting
 // of a view that lies wholly outside the canvas's clip (a frame that redraws only its
-// damaged rectangles).
+// damaged rectangles). Drawn as a whole tree (drawTree), whatever an opaque view covering
+// the clip hides is not drawn at all (Occlusion.h).
 
 #include <optional>
 
@@ -24,6 +25,10 @@ class ViewRenderer {
   /// With a cache (the window's frames), translucent subtrees that did not change are
   /// composited from kept pictures (LayerCache.h): the same pixels, less drawing.
   static void draw(View& view, Canvas& canvas, LayerCache* cache = nullptr);
+  /// draw() for the root of a window's tree (placed in the window's coordinates), less
+  /// what the top-most view covering the canvas's clip opaquely hides: the paint before
+  /// it in the tree, apart from what its ancestors paint above their subviews.
+  static void drawTree(View& root, Canvas& canvas, LayerCache* cache = nullptr);
   /// Draws what lies inside `view` (backdrop, background, content, subviews, border) in
   /// its bounds coordinates, without its position, transform, shadow or alpha.
   static void drawContent(View& view, Canvas& canvas);

@@ -80,6 +80,7 @@ Window::Window() : root_(make<View>(Screen::main().bounds())) {
   damageDrawing_ = environmentSwitch("QUIBO_DAMAGE", true);
   showsDamage_ = environmentSwitch("QUIBO_SHOW_DAMAGE", false);
   cachesLayers_ = environmentSwitch("QUIBO_LAYER_CACHE", true);
+  skipsCoveredViews_ = environmentSwitch("QUIBO_SKIP_COVERED", true);
   root_->setName("window");
   root_->setBackgroundColor(Color::black());
   root_->window_ = this;
@@ -217,6 +218,11 @@ void Window::setCachesLayers(bool caches) {
   setNeedsDisplay();
 }
 
+void Window::setSkipsCoveredViews(bool skips) {
+  skipsCoveredViews_ = skips;
+  setNeedsDisplay();
+}
+
 void Window::setShowsDamage(bool shows) {
   showsDamage_ = shows;
   setNeedsDisplay();
@@ -274,7 +280,11 @@ void Window::drawFrame(Canvas& canvas, const ChromePreferences& wanted, const st
   const Size size = screen.bounds().size;
   canvas.save();
   canvas.clear(Color::black());
-  ViewRenderer::draw(*root_, canvas, cache);
+  if (skipsCoveredViews_) {
+    ViewRenderer::drawTree(*root_, canvas, cache);
+  } else {
+    ViewRenderer::draw(*root_, canvas, cache);
+  }
   if (!wanted.statusBarHidden) {
     StatusBar::draw(canvas, size.width, screen.safeAreaInsets().top, screen.hasHomeIndicator(),
                     wanted.statusBarStyle, clock);

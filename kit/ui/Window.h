@@ -72,6 +72,9 @@ class Window {
   /// (LayerCache.h) unless QUIBO_LAYER_CACHE=0: the same pixels either way.
   void setCachesLayers(bool caches);
   const LayerCache& layerCache() const { return layerCache_; }
+  /// What an opaque view covering the drawn area hides is not drawn (Occlusion.h) unless
+  /// QUIBO_SKIP_COVERED=0: the same pixels either way.
+  void setSkipsCoveredViews(bool skips);
   /// Draws the current state into a new image (for screenshots).
   Image snapshot(double scale);
 
@@ -128,6 +131,7 @@ class Window {
   bool damageDrawing_ = true;
   bool showsDamage_ = false;
   bool cachesLayers_ = true;
+  bool skipsCoveredViews_ = true;
 };
 
 }  // namespace kit

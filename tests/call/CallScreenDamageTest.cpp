@@ -5,6 +5,7 @@
 // compared with are drawn without them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "kit/graphics/Canvas.h"
@@ -19,6 +20,17 @@ constexpr double kFrame = 1.0 / 60;
 
 class CallScreenDamageTest : public CallScreenTest {
  protected:
+  // Pinned after the fresh install, which puts the system date back: a minute turning
+  // between a frame and its whole-frame twin would show as a different status bar clock.
+  void SetUp() override {
+    CallScreenTest::SetUp();
+    wallClock_.emplace();
+  }
+  void TearDown() override {
+    wallClock_.reset();
+    CallScreenTest::TearDown();
+  }
+
   /// Plays `seconds` frame by frame. Each frame is drawn into the kept canvas as the
   /// window draws it (only what changed), then compared with the same frame drawn whole.
   void play(double seconds, const char* phase) {
@@ -36,7 +48,7 @@ class CallScreenDamageTest : public CallScreenTest {
 
   // Scale 2 keeps the comparison quick; the damage arithmetic is the same at every scale.
   kit::Canvas canvas_{{390, 844}, 2};
-  test_support::PinnedWallClock wallClock_;
+  std::optional<test_support::PinnedWallClock> wallClock_;
   int drawnFrames_ = 0;
 };
 

@@ -165,6 +165,7 @@ TEST_F(ImageDecodeTest, DecodesPngFromFileAndBytesAsPremultipliedArgb) {
     EXPECT_EQ(image->pixel(1, 1), 0u);
     EXPECT_EQ(image->pixel(2, 1), 0xFFFFFFFFu);
     EXPECT_EQ(image->resourceName(), "");
+    EXPECT_FALSE(image->isOpaque()) << "a picture with an alpha channel";
   }
 }
 
@@ -178,7 +179,11 @@ TEST_F(ImageDecodeTest, DecodesJpegFromFileAndBytes) {
     EXPECT_EQ(image->heightPx(), 4);
     EXPECT_TRUE(closeTo(image->pixel(0, 0), kOpaqueRed, 8)) << std::hex << image->pixel(0, 0);
     EXPECT_TRUE(closeTo(image->pixel(7, 3), kOpaqueBlue, 8)) << std::hex << image->pixel(7, 3);
+    EXPECT_TRUE(image->isOpaque()) << "a photo has no alpha channel";
   }
+  EXPECT_TRUE(kit::Image::filled(2, 2, 0xFF102030u).isOpaque());
+  EXPECT_FALSE(kit::Image::filled(2, 2, 0x80102030u).isOpaque());
+  EXPECT_FALSE(kit::Image::filled(0, 0, 0xFF102030u).isOpaque());
 }
 
 TEST_F(ImageDecodeTest, TurnsPhotosUprightByTheirExifOrientation) {

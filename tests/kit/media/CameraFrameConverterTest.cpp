@@ -54,6 +54,7 @@ TEST(CameraFrameConverterTest, YuyvColoursBecomeOpaqueRgb) {
     ASSERT_TRUE(image);
     EXPECT_TRUE(near(image->pixel(1, 1), c.argb))
         << std::hex << image->pixel(1, 1) << " for " << c.argb;
+    EXPECT_TRUE(image->isOpaque());
   }
 }
 

@@ -48,6 +48,7 @@ TEST_F(VideoDecoderTest, DecodesEveryFrameInOrderAtTheTargetSizeAsOpaqueArgb) {
     ASSERT_EQ(frame->image.heightPx(), 80);
     EXPECT_DOUBLE_EQ(frame->image.scale(), 2.0);
     EXPECT_EQ(frame->image.pixel(24, 40) >> 24, 0xFFu) << "frames are opaque";
+    EXPECT_TRUE(frame->image.isOpaque()) << "and say so, so that views below are not drawn";
     times.push_back(frame->time);
   }
   EXPECT_TRUE(decoder->isDrained(Wait::forData));

@@ -1,0 +1,260 @@
+// A view that covers the drawn area opaquely hides what the tree paints before it: the
+// renderer finds it and skips that paint, and only when every pixel of the area is
+// certainly covered.
+#include "kit/ui/Occlusion.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/View.h"
+#include "kit/ui/ViewRenderer.h"
+#include "kit/ui/VisualEffectView.h"
+#include "tests/kit/graphics/Pixels.h"
+#include "tests/kit/ui/UiFixture.h"
+
+namespace {
+
+using kit::Color;
+using kit::Rect;
+using kit::View;
+
+const Rect kScreen = Rect::make(0, 0, 40, 40);
+const Color kRed = Color::rgb(255, 0, 0);
+const Color kBlue = Color::rgb(0, 0, 255);
+
+/// Counts how often the renderer asks it to paint.
+class CountingView : public View {
+ public:
+  using View::View;
+  void draw(kit::Canvas& canvas, const Rect& bounds) override {
+    ++draws;
+    View::draw(canvas, bounds);
+  }
+  int draws = 0;
+};
+
+class OcclusionTest : public ui_test::UiFixture {
+ protected:
+  OcclusionTest() {
+    root_->setFrame(kScreen);
+    below_->setBackgroundColor(kRed);
+    root_->addSubview(below_);
+  }
+
+  /// An opaque blue view of `frame` on top of the root (or of `parent`).
+  std::shared_ptr<View> cover(const Rect& frame, View* parent = nullptr) {
+    auto view = kit::make<View>(frame);
+    view->setBackgroundColor(kBlue);
+    (parent ? *parent : *root_).addSubview(view);
+    return view;
+  }
+
+  const View* occluder(double scale = 1) const {
+    return kit::findOccluder(*root_, kScreen, scale).view;
+  }
+
+  /// Draws the tree as a window does, clipped to `clip` when given.
+  kit::Image draw(std::optional<Rect> clip = std::nullopt) {
+    kit::Canvas canvas(kScreen.size, 1);
+    if (clip) canvas.clipToPixelsCovering(*clip);
+    kit::ViewRenderer::drawTree(*root_, canvas);
+    return canvas.snapshot();
+  }
+
+  std::shared_ptr<View> root_ = kit::make<View>();
+  std::shared_ptr<CountingView> below_ = kit::make<CountingView>(kScreen);
+};
+
+struct CoverCase {
+  std::string name;
+  std::function<std::shared_ptr<View>(OcclusionTest&, View& root)> make;
+  bool covers;
+  double scale = 1;
+};
+
+class OcclusionCases : public OcclusionTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(OcclusionCases, OnlyACertainCoverHides) {
+  auto top = GetParam().make(*this, *root_);
+  const View* found = occluder(GetParam().scale);
+  // Otherwise the opaque red view below everything is the one that covers the screen.
+  EXPECT_EQ(found, GetParam().covers ? top.get() : below_.get());
+}
+
+std::shared_ptr<View> opaqueOn(View& parent, const Rect& frame) {
+  auto view = kit::make<View>(frame);
+  view->setBackgroundColor(kBlue);
+  parent.addSubview(view);
+  return view;
+}
+
+std::shared_ptr<kit::ImageView> pictureOn(View& parent, std::uint32_t argb, kit::ContentMode mode) {
+  auto view = kit::make<kit::ImageView>(kScreen);
+  view->setImage(kit::Image::filled(20, 30, argb));
+  view->setContentMode(mode);
+  parent.addSubview(view);
+  return view;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, OcclusionCases,
+    ::testing::Values(
+        CoverCase{"opaqueFullScreen", [](auto&, View& r) { return opaqueOn(r, kScreen); }, true},
+        CoverCase{"largerThanTheScreen",
+                  [](auto&, View& r) { return opaqueOn(r, Rect::make(-5, -5, 50, 50)); }, true},
+        CoverCase{"onePixelShort",
+                  [](auto&, View& r) { return opaqueOn(r, Rect::make(0, 0, 40, 39)); }, false},
+        CoverCase{"edgeInsideAPixel",
+                  [](auto&, View& r) { return opaqueOn(r, Rect::make(0.25, 0, 40, 40)); }, false,
+                  2},
+        CoverCase{"edgeOnAPixelAtScaleTwo",
+                  [](auto&, View& r) { return opaqueOn(r, Rect::make(-0.5, 0, 40.5, 40)); }, true,
+                  2},
+        CoverCase{"translucent",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, kScreen);
+                    v->setAlpha(0.5);
+                    return v;
+                  },
+                  false},
+        CoverCase{"translucentColour",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, kScreen);
+                    v->setBackgroundColor(kBlue.withAlpha(0.9));
+                    return v;
+                  },
+                  false},
+        CoverCase{"roundedCorners",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, kScreen);
+                    v->layer().setCornerRadius(4);
+                    return v;
+                  },
+                  false},
+        CoverCase{"turned",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, Rect::make(-20, -20, 80, 80));
+                    v->setTransform(kit::AffineTransform::rotation(0.1));
+                    return v;
+                  },
+                  false},
+        CoverCase{"scaledUpToCover",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, Rect::make(10, 10, 20, 20));
+                    v->setTransform(kit::AffineTransform::scale(2, 2));
+                    return v;
+                  },
+                  true},
+        CoverCase{"insideATranslucentParent",
+                  [](auto&, View& r) {
+                    auto parent = opaqueOn(r, kScreen);
+                    parent->setAlpha(0.6);
+                    return opaqueOn(*parent, kScreen);
+                  },
+                  false},
+        CoverCase{"insideAParentThatClipsItShort",
+                  [](auto&, View& r) {
+                    auto parent = opaqueOn(r, Rect::make(0, 0, 40, 20));
+                    parent->setClipsToBounds(true);
+                    return opaqueOn(*parent, kScreen);
+                  },
+                  false},
+        CoverCase{"insideAParentWithRoundCorners",
+                  [](auto&, View& r) {
+                    auto parent = opaqueOn(r, kScreen);
+                    parent->setClipsToBounds(true);
+                    parent->layer().setCornerRadius(6);
+                    return opaqueOn(*parent, kScreen);
+                  },
+                  false},
+        CoverCase{"blurThatReadsWhatIsBelow",
+                  [](auto&, View& r) {
+                    auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+                    blur->setFrame(kScreen);
+                    blur->setBackgroundColor(kBlue);
+                    r.addSubview(blur);
+                    return std::static_pointer_cast<View>(blur);
+                  },
+                  false},
+        CoverCase{"opaquePictureFilling",
+                  [](auto&, View& r) -> std::shared_ptr<View> {
+                    return pictureOn(r, 0xFF00FF00u, kit::ContentMode::aspectFill);
+                  },
+                  true},
+        CoverCase{"opaquePictureFitting",
+                  [](auto&, View& r) -> std::shared_ptr<View> {
+                    return pictureOn(r, 0xFF00FF00u, kit::ContentMode::aspectFit);
+                  },
+                  false},
+        CoverCase{"translucentPicture",
+                  [](auto&, View& r) -> std::shared_ptr<View> {
+                    return pictureOn(r, 0x80008000u, kit::ContentMode::scaleToFill);
+                  },
+                  false},
+        CoverCase{"templatePicture",
+                  [](auto&, View& r) -> std::
+                                         shared_ptr<View> {
+                                           auto v = pictureOn(r, 0xFF00FF00u,
+                                                              kit::ContentMode::scaleToFill);
+                                           v->setRenderingMode(
+                                               kit::ImageRenderingMode::alwaysTemplate);
+                                           return v;
+                                         },
+                  false}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(OcclusionTest, TheTopMostCoverWinsAndTranslucentPaintAboveItDoesNotCount) {
+  auto first = cover(kScreen);
+  auto second = cover(kScreen);
+  auto veil = cover(kScreen);
+  veil->setAlpha(0.3);
+  EXPECT_EQ(occluder(), second.get());
+}
+
+TEST_F(OcclusionTest, WhatTheCoverHidesIsNotDrawnAndThePixelsAreTheSame) {
+  auto top = cover(kScreen);
+  kit::Image culled = draw();
+  EXPECT_EQ(below_->draws, 0);
+  EXPECT_EQ(culled.pixel(20, 20), pixels::kBlue);
+
+  top->setHidden(true);
+  kit::Image uncovered = draw();
+  EXPECT_EQ(below_->draws, 1);
+  EXPECT_EQ(uncovered.pixel(20, 20), pixels::kRed);
+}
+
+TEST_F(OcclusionTest, AViewAboveTheCoverIsDrawnAndAnAncestorsBorderStaysOnTop) {
+  auto frame = cover(kScreen);
+  frame->setBackgroundColor(kRed);
+  frame->layer().setBorderWidth(2);
+  frame->layer().setBorderColor(Color::rgb(0, 255, 0));
+  auto top = cover(kScreen, frame.get());
+  auto badge = kit::make<CountingView>(Rect::make(10, 10, 5, 5));
+  badge->setBackgroundColor(kRed);
+  root_->addSubview(badge);
+
+  kit::Image image = draw();
+  EXPECT_EQ(kit::findOccluder(*root_, kScreen, 1).view, top.get());
+  EXPECT_EQ(below_->draws, 0);
+  EXPECT_EQ(badge->draws, 1);
+  EXPECT_EQ(image.pixel(12, 12), pixels::kRed);   // the badge over the cover
+  EXPECT_EQ(image.pixel(0, 20), 0xFF00FF00u);     // the ancestor's border over it
+  EXPECT_EQ(image.pixel(30, 30), pixels::kBlue);  // the cover, not its parent's fill
+}
+
+TEST_F(OcclusionTest, ACoverOfTheDrawnBandHidesWhatIsBelowInThatBandOnly) {
+  cover(Rect::make(0, 20, 40, 20));
+  draw(Rect::make(0, 24, 40, 8));
+  EXPECT_EQ(below_->draws, 0);
+  kit::Image whole = draw();
+  EXPECT_EQ(below_->draws, 1);
+  EXPECT_EQ(whole.pixel(5, 5), pixels::kRed);
+  EXPECT_EQ(whole.pixel(5, 30), pixels::kBlue);
+}
+
+}  // namespace
