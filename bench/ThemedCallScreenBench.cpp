@@ -1,10 +1,10 @@
-// Steady frames of the themed call screens at 1170 x 2532 pixels, the whole scene as the
-// window draws it: the ringing screen a second after it started, and the answered call a
-// few seconds in. The video screens' answered frame shows a new video picture and a new
-// camera picture every frame, as at 30 pictures a second; the player and the camera are
-// paused and fed pictures made before the timing, so the figure is the main thread's
-// drawing alone (VideoBench and CameraBench measure the decoding and the conversion).
-// The goal is at most 6 ms of CPU a frame.
+// Steady frames of the twelve call styles (the themed screens and the default one) at
+// 1170 x 2532 pixels, the whole scene as the window draws it: the ringing screen a second
+// after it started, and the answered call a few seconds in. The video screens' answered
+// frame shows a new video picture and a new camera picture every frame, as at 30 pictures
+// a second; the player and the camera are paused and fed pictures made before the timing,
+// so the figure is the main thread's drawing alone (VideoBench and CameraBench measure the
+// decoding and the conversion). The goal is at most 6 ms of CPU a frame.
 #include <benchmark/benchmark.h>
 
 #include <iterator>
@@ -44,7 +44,9 @@ const Scene kScenes[] = {{"QBCallWhatsAppAudioVC", QBTheme::whatsAppAudio},
                          {"QBCallMessengerAudioVC", QBTheme::messengerAudio},
                          {"QBCallMessengerVideoVC", QBTheme::messengerVideo},
                          {"QBCallTelegramAudioVC", QBTheme::telegramAudio},
-                         {"QBCallTelegramVideoVC", QBTheme::telegramVideo}};
+                         {"QBCallTelegramVideoVC", QBTheme::telegramVideo},
+                         // The default style, so that the twelve are listed together.
+                         {"QBCallVC", QBTheme::default_}};
 constexpr int kLastScene = static_cast<int>(std::size(kScenes)) - 1;
 
 QBCallVC& ringScene(const Scene& scene) {
