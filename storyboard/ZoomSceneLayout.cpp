@@ -68,6 +68,18 @@ void captionToolbar(QBViewPad& pad) {
   }
 }
 
+/// Zoom's toolbar runs down to the screen's edge: a strip of its colour hangs under it,
+/// over the home indicator's band (placed by layOut), and moves and fades with it.
+constexpr const char* kHomeStrip = "toolbarHomeStrip";
+
+void addHomeStrip(QBViewPad& pad) {
+  auto strip = kit::make<kit::View>();
+  strip->setName(kHomeStrip);
+  strip->setBackgroundColor(barColor());
+  strip->setUserInteractionEnabled(false);
+  pad.addSubview(strip);
+}
+
 /// The ringing look of the phone's own screen, in Zoom's type sizes.
 void restyle(Base& base) {
   base.labelCaller->setFont(Font::system(30));
@@ -87,6 +99,7 @@ void restyle(Base& base) {
                                            kToolbarButtonSide);
   base.viewPad->setBackgroundColor(barColor());
   captionToolbar(*base.viewPad);
+  addHomeStrip(*base.viewPad);
 }
 
 void restyleVideo(Base& base) {
@@ -100,6 +113,7 @@ void restyleVideo(Base& base) {
                                            kToolbarButtonSide);
   base.viewPad->setBackgroundColor(barColor());
   captionToolbar(*base.viewPad);
+  addHomeStrip(*base.viewPad);
   base.buttonAnswer->setImage(kit::Image::resource("ic_pad_facetime"));
 }
 
@@ -170,6 +184,9 @@ void layOut(kit::View& root, const Base& base, const Views& v) {
   layOutBar(v);
   const double toolbarTop = size.height - safe.bottom - kToolbarHeight;
   base.viewPad->setFrame(kit::Rect::make(0, toolbarTop, size.width, kToolbarHeight));
+  if (kit::View* strip = base.viewPad->findByName(kHomeStrip)) {
+    strip->setFrame(kit::Rect::make(0, kToolbarHeight, size.width, safe.bottom));
+  }
   const double middle = (safe.top + kBarHeight + toolbarTop) / 2;
   v.imageViewAvatar->setFrame(scene::centred({size.width / 2, middle}, {kAvatarSize, kAvatarSize}));
   if (!v.viewVideo) return;
