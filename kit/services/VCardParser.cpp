@@ -57,7 +57,11 @@ std::string sanitizeUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    // 0xF5 to 0xFF never start a sequence (they would encode past U+10FFFF).
+    int length = c >= 0xF0 && c <= 0xF4  ? 4
+                 : c >= 0xE0 && c < 0xF0 ? 3
+                 : c >= 0xC2 && c < 0xE0 ? 2
+                                         : 0;
     bool valid = length > 0 && i + length <= bytes.size();
     for (int k = 1; valid && k < length; ++k) {
       valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;

@@ -134,6 +134,27 @@ TEST(VCardParserTest, ReadsWhatIsReadableAndSkipsTheRest) {
   EXPECT_EQ(phonesOf(contacts[2]), (std::vector<Phone>{{"mobile", "1"}}));
 }
 
+TEST(VCardParserTest, BytesThatCannotStartACharacterAreReplacedWhateverFollows) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes;
+    int replacements;
+  };
+  const Case cases[] = {
+      {"\xFF\x8C\x8C", 3},      // past U+10FFFF, followed by what looks like its tail
+      {"\xF5\x80\x80\x80", 4},  // the same from the first byte that cannot lead
+      {"\xF8\x88\x80\x80\x80", 5}, {"\xC0\xAF", 2},  // an overlong slash
+      {"\xED\xA0\x80", 3},                           // a surrogate
+  };
+  for (const Case& c : cases) {
+    const auto contacts = VCardParser::parse("BEGIN:VCARD\nN:Doe;" + c.bytes + "\nEND:VCARD\n");
+    ASSERT_EQ(contacts.size(), 1u);
+    std::string expected;
+    for (int i = 0; i < c.replacements; ++i) expected += kReplacement;
+    EXPECT_EQ(contacts[0].givenName, expected) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(VCardParserTest, MutatedCardsNeverCrashAndGiveValidText) {
   const std::string seed =
       "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:M=C3=BC;A=\r\n"
