@@ -21,6 +21,8 @@ if [ "$build" = "--digest" ]; then
 fi
 manifest=tests/scenes/pixels.sha256
 export QUIBO_RESOURCES=$PWD/resources
+# The settings screen shows the build number, which every commit moves on.
+export QUIBO_GALLERY_BUILD_NUMBER=1
 # The recorded pictures are the English screens, whatever the caller's language.
 export LANG=C.UTF-8
 unset LC_ALL LC_MESSAGES

@@ -40,8 +40,11 @@ class Environment {
     kit::paths::setApplicationName("quibo3");
     kit::paths::setOverrideRoot(dataRoot_);
     const char* resources = std::getenv("QUIBO_RESOURCES");
+    // The build number follows the commit count; pictures compared across commits
+    // (scripts/compare-scene-pictures.sh) pin it.
+    const char* build = std::getenv("QUIBO_GALLERY_BUILD_NUMBER");
     kit::Bundle::main().configure({resources ? resources : build_info::kSourceResources},
-                                  build_info::kVersion, build_info::kBuild);
+                                  build_info::kVersion, build ? build : build_info::kBuild);
     // The language the environment asks for, as the app does: LANG=de_DE.UTF-8 draws the
     // German screens.
     kit::Strings::main().load();

@@ -410,13 +410,15 @@ int renderScreen(const fs::path& out, const std::string& screen) {
          }
        }},
       {"22-voice-recorder", [] {}, openRecorder},
-      {"23-voice-name-prompt", [] {},
+      // The take's name carries the time it was made: a fixed one keeps the picture the same.
+      {"23-voice-name-prompt", [] { kit::date::setOverride(1'765'000'000.0); },
        [](kit::HeadlessBackend& backend) {
          openRecorder(backend);
          if (auto* recorder = dynamic_cast<QBAudioRecorderVC*>(kit::topMostViewController())) {
            recorder->done();
            backend.advance(1);
          }
+         kit::date::setOverride(std::nullopt);
        }},
       {"24-voice-cropper", writeRecordings, openCropper},
       // end Voice messages
