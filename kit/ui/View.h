@@ -170,6 +170,9 @@ class View : public std::enable_shared_from_this<View> {
     (void)canvas;
     (void)bounds;
   }
+  /// The window drew a frame without this view's backdrop (an opaque view covered it):
+  /// whatever the view kept of the backdrop may be stale when it is drawn again.
+  virtual void forgetBackdrop() {}
   /// How far past its bounds drawBackdrop() reads what lies under the view (points).
   virtual double backdropReach() const { return 0; }
   /// What the window tells a backdrop view about the frame it draws (DamageTracker.h).

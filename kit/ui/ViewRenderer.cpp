@@ -59,6 +59,14 @@ Coverage coverageOf(const View& view) {
   return pendingOccluder->isAncestor(view) ? Coverage::belowOccluder : Coverage::hidden;
 }
 
+/// Tells the blur views of a subtree the renderer skips that their kept backdrop is
+/// stale: what lies under them may change while they are covered, and the window's
+/// notes only say whether it changed since the last frame.
+void forgetBackdrops(View& view) {
+  if (view.drawsBackdrop()) view.forgetBackdrop();
+  for (const auto& subview : view.subviews()) forgetBackdrops(*subview);
+}
+
 /// What of its own a view paints: everything, nothing (only its subviews), or only what
 /// lands above its subviews (dissolve snapshot and border).
 enum class OwnPaint { all, none, aboveSubviews };
@@ -149,7 +157,10 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
   double alpha = view.presentationAlpha();
   if (alpha < kInvisibleAlpha) return;
   const Coverage coverage = coverageOf(view);
-  if (coverage == Coverage::hidden) return;
+  if (coverage == Coverage::hidden) {
+    forgetBackdrops(view);
+    return;
+  }
 
   Surface surface = surfaceOf(view);
   Point center = view.presentationCenter();
@@ -169,6 +180,7 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
   if (!paintsSelf && (view.clipsToBounds() || view.subviews().empty())) return;
 
   const bool coveredBelow = coverage == Coverage::belowOccluder;
+  if (coveredBelow && view.drawsBackdrop()) view.forgetBackdrop();
   if (paintsSelf && !coveredBelow) {
     drawShadow(view, surface, alpha, canvas);
     drawBackdrop(view, surface, alpha, canvas);

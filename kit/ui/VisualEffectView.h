@@ -39,6 +39,7 @@ class VisualEffectView : public View {
 
   void layoutSubviews() override;
   bool drawsBackdrop() const override { return effect_.has_value(); }
+  void forgetBackdrop() override { shownBlur_.reset(); }
   double backdropReach() const override { return kBlurRadius; }
   void drawBackdrop(Canvas& canvas, const Rect& bounds) override;
 

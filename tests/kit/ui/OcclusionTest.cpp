@@ -257,4 +257,25 @@ TEST_F(OcclusionTest, ACoverOfTheDrawnBandHidesWhatIsBelowInThatBandOnly) {
   EXPECT_EQ(whole.pixel(5, 30), pixels::kBlue);
 }
 
+TEST_F(OcclusionTest, ABlurUncoveredAgainReadsWhatChangedUnderItMeanwhile) {
+  auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::light);
+  blur->setFrame(Rect::make(10, 10, 20, 20));
+  root_->addSubview(blur);
+  auto top = cover(kScreen);
+  top->setHidden(true);
+  blur->setBackdropState(View::BackdropState::redrawn);
+  const std::uint32_t overRed = draw().pixel(20, 20);
+
+  // Covered, the blur is not drawn while what lies under it turns blue; the window's
+  // notes then say nothing changed since the last frame.
+  top->setHidden(false);
+  below_->setBackgroundColor(kBlue);
+  draw();
+  top->setHidden(true);
+  blur->setBackdropState(View::BackdropState::unchanged);
+  const std::uint32_t overBlue = draw().pixel(20, 20);
+  EXPECT_NE(overBlue, overRed) << "the blur showed the red it read before it was covered";
+  EXPECT_GT(pixels::blue(overBlue), pixels::red(overBlue));
+}
+
 }  // namespace
