@@ -4,47 +4,19 @@
 #include <future>
 #include <mutex>
 
-#include "kit/foundation/DynamicLibrary.h"
 #include "kit/media/FfmpegApi.h"
-
-extern "C" {
-#include <libavcodec/version_major.h>
-#include <libavformat/version_major.h>
-#include <libavutil/version.h>
-#include <libswresample/version_major.h>
-#include <libswscale/version_major.h>
-}
+#include "kit/media/FfmpegLibraries.h"
 
 namespace kit::media {
 namespace {
 
-#define KIT_STRINGIFY_INNER(x) #x
-#define KIT_STRINGIFY(x) KIT_STRINGIFY_INNER(x)
-
-// The sonames of the major versions whose headers the decoder was compiled with: their
-// structures' layouts are what the decoder reads.
-constexpr const char* kAvutil = "libavutil.so." KIT_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
-constexpr const char* kSwresample = "libswresample.so." KIT_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR);
-constexpr const char* kSwscale = "libswscale.so." KIT_STRINGIFY(LIBSWSCALE_VERSION_MAJOR);
-constexpr const char* kAvcodec = "libavcodec.so." KIT_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
-constexpr const char* kAvformat = "libavformat.so." KIT_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
-
 using Loaded = LoadedApi<FfmpegApi>;
 
 Loaded loadLibraries() {
-  Loaded loaded;
-  auto avutil = DynamicLibrary::open(kAvutil, loaded.error);
-  auto swresample = avutil ? DynamicLibrary::open(kSwresample, loaded.error) : std::nullopt;
-  auto swscale = swresample ? DynamicLibrary::open(kSwscale, loaded.error) : std::nullopt;
-  auto avcodec = swscale ? DynamicLibrary::open(kAvcodec, loaded.error) : std::nullopt;
-  auto avformat = avcodec ? DynamicLibrary::open(kAvformat, loaded.error) : std::nullopt;
-  if (!avformat) return loaded;
-#define KIT_FFMPEG_RESOLVE(library, name) \
-  if (!library->resolve(#name, loaded.api.name, loaded.error)) return loaded;
-  KIT_FFMPEG_FUNCTIONS(KIT_FFMPEG_RESOLVE)
-#undef KIT_FFMPEG_RESOLVE
-  loaded.complete = true;
-  return loaded;
+  return loadFfmpegApi<FfmpegApi>([](const FfmpegLibraries& libraries, Loaded& loaded) {
+    KIT_FFMPEG_FUNCTIONS(KIT_FFMPEG_RESOLVE)
+    return true;
+  });
 }
 
 std::once_flag loadOnce;
