@@ -29,7 +29,7 @@ std::uint32_t yuvToXrgb(int y, int u, int v) {
 }
 
 bool isWellFormed(const CameraFrame& frame) {
-  if (frame.size.isEmpty()) return false;
+  if (frame.size.isEmpty() || frame.format == CameraPixelFormat::mjpeg) return false;
   const int minimumStride = frame.size.width * (frame.format == CameraPixelFormat::yuyv ? 2 : 4);
   if (frame.stride < minimumStride) return false;
   if (frame.format == CameraPixelFormat::yuyv && frame.size.width % 2 != 0) return false;

@@ -12,7 +12,8 @@
 namespace kit::media {
 
 /// `frame` at `target` pixels (its own size when `target` is empty), with `scale` pixels
-/// a point. Nothing when the frame is malformed (too few bytes for its size and stride).
+/// a point. Nothing when the frame is malformed (too few bytes for its size and stride) or
+/// still compressed (MJPEG is decoded by MjpegCameraStream first).
 std::optional<Image> convertCameraFrame(const CameraFrame& frame, PixelSize target, double scale);
 
 }  // namespace kit::media

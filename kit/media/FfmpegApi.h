@@ -40,6 +40,7 @@ namespace kit::media {
   X(swscale, sws_freeContext)                 \
   X(avcodec, av_packet_alloc)                 \
   X(avcodec, av_packet_free)                  \
+  X(avcodec, avcodec_find_decoder)            \
   X(avcodec, avcodec_alloc_context3)          \
   X(avcodec, avcodec_free_context)            \
   X(avcodec, avcodec_parameters_to_context)   \

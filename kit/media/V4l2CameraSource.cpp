@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/foundation/FileDescriptor.h"
+#include "kit/media/MjpegCameraStream.h"
 
 namespace kit::media {
 
@@ -82,8 +83,12 @@ struct MappedBuffer {
 class V4l2Stream : public CameraStream {
  public:
   /// Takes ownership of the open device `fd`.
-  V4l2Stream(int fd, PixelSize size, int stride)
-      : fd_(fd), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), size_(size), stride_(stride) {}
+  V4l2Stream(int fd, PixelSize size, CameraPixelFormat format, int stride)
+      : fd_(fd),
+        wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        size_(size),
+        format_(format),
+        stride_(stride) {}
 
   ~V4l2Stream() override {
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -153,7 +158,7 @@ class V4l2Stream : public CameraStream {
     }
     CameraFrame frame;
     frame.size = size_;
-    frame.format = CameraPixelFormat::yuyv;
+    frame.format = format_;
     frame.stride = stride_;
     frame.time = static_cast<double>(buffer.timestamp.tv_sec) +
                  static_cast<double>(buffer.timestamp.tv_usec) / 1e6;
@@ -173,6 +178,7 @@ class V4l2Stream : public CameraStream {
   FileDescriptor fd_;
   FileDescriptor wake_;
   PixelSize size_;
+  CameraPixelFormat format_;
   int stride_;
   std::vector<MappedBuffer> buffers_;
 };
@@ -201,21 +207,38 @@ std::vector<CameraDevice> V4l2CameraSource::devices() {
 CameraOpenResult V4l2CameraSource::open(const CameraDevice& device) {
   FileDescriptor fd(::open(device.id.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return systemError(device.id);
+  // YUYV when the camera offers it (no decoding); else JPEG pictures, which many webcams
+  // send at every size. The driver answers a format it lacks with one it has.
   v4l2_format format{};
-  format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  format.fmt.pix.width = static_cast<std::uint32_t>(kWantedSize.width);
-  format.fmt.pix.height = static_cast<std::uint32_t>(kWantedSize.height);
-  format.fmt.pix.pixelformat = V4L2_PIX_FMT_YUYV;
-  format.fmt.pix.field = V4L2_FIELD_NONE;
-  if (retryingIoctl(fd.get(), VIDIOC_S_FMT, &format) < 0) return systemError("setting the format");
-  if (format.fmt.pix.pixelformat != V4L2_PIX_FMT_YUYV)
-    return std::string("it offers no YUYV pictures");
+  for (std::uint32_t wanted : {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG}) {
+    format = {};
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    format.fmt.pix.width = static_cast<std::uint32_t>(kWantedSize.width);
+    format.fmt.pix.height = static_cast<std::uint32_t>(kWantedSize.height);
+    format.fmt.pix.pixelformat = wanted;
+    format.fmt.pix.field = V4L2_FIELD_NONE;
+    if (retryingIoctl(fd.get(), VIDIOC_S_FMT, &format) < 0) {
+      return systemError("setting the format");
+    }
+    if (format.fmt.pix.pixelformat == wanted) break;
+  }
+  const std::uint32_t pixelFormat = format.fmt.pix.pixelformat;
+  if (pixelFormat != V4L2_PIX_FMT_YUYV && pixelFormat != V4L2_PIX_FMT_MJPEG) {
+    return std::string("it offers neither YUYV nor MJPEG pictures");
+  }
   const PixelSize size{static_cast<int>(format.fmt.pix.width),
                        static_cast<int>(format.fmt.pix.height)};
-  const int stride = std::max(static_cast<int>(format.fmt.pix.bytesperline), size.width * 2);
-  auto stream = std::make_unique<V4l2Stream>(fd.release(), size, stride);
+  const bool compressed = pixelFormat == V4L2_PIX_FMT_MJPEG;
+  const int stride =
+      compressed ? 0 : std::max(static_cast<int>(format.fmt.pix.bytesperline), size.width * 2);
+  auto stream = std::make_unique<V4l2Stream>(
+      fd.release(), size, compressed ? CameraPixelFormat::mjpeg : CameraPixelFormat::yuyv, stride);
   if (auto error = stream->start()) return *error;
-  return std::unique_ptr<CameraStream>(std::move(stream));
+  if (!compressed) return std::unique_ptr<CameraStream>(std::move(stream));
+  auto decoding = MjpegCameraStream::wrap(std::move(stream), device.name);
+  if (auto* error = std::get_if<std::string>(&decoding)) return *error;
+  return std::unique_ptr<CameraStream>(
+      std::move(std::get<std::unique_ptr<MjpegCameraStream>>(decoding)));
 }
 
 }  // namespace kit::media

@@ -3,7 +3,8 @@
 // library to load, so choosing this source costs nothing at start-up. Lists the
 // /dev/video* nodes that capture video (not the metadata nodes UVC cameras add), with the
 // side they face when the driver reports it (the camera orientation control), and reads
-// YUYV pictures through memory-mapped buffers.
+// YUYV pictures through memory-mapped buffers, or JPEG pictures (decoded by
+// MjpegCameraStream) from the webcams that offer no YUYV.
 
 #include <filesystem>
 

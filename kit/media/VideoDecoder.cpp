@@ -7,6 +7,7 @@
 
 #include "kit/media/FfmpegApi.h"
 #include "kit/media/FfmpegLibrary.h"
+#include "kit/media/PictureLimits.h"
 
 namespace kit::media {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 // Only reached with a decoder in hand, and decoders are only made once FFmpeg is loaded.
 const FfmpegApi& ffmpeg() {
   return *FfmpegLibrary::api();
-}
-
-// The largest picture decoded or drawn. A real video stays well inside (8K is 33 million
-// pixels); a forged header declaring 60000 x 60000 would ask for gigabytes a frame.
-constexpr int kMaxDimension = 8192;
-constexpr std::int64_t kMaxPixels = 8192LL * 4320;
-
-bool isDecodableSize(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
-         static_cast<std::int64_t>(width) * height <= kMaxPixels;
 }
 
 std::string ffmpegError(int code) {
@@ -165,7 +156,7 @@ std::optional<std::string> VideoDecoder::openCodec() {
     result = ffmpeg().avcodec_open2(codec_.get(), decoder, nullptr);
   }
   if (result < 0) return ffmpegError(result);
-  if (!isDecodableSize(codec_->width, codec_->height)) {
+  if (!isDecodablePictureSize(codec_->width, codec_->height)) {
     return "The operation couldn\u2019t be completed. (Unsupported video size " +
            std::to_string(codec_->width) + " x " + std::to_string(codec_->height) + ")";
   }
@@ -272,12 +263,12 @@ VideoDecoder::Step VideoDecoder::decodeStep() {
 
 std::optional<VideoDecoder::Frame> VideoDecoder::convert(const AVFrame* frame, PixelSize size,
                                                          double scale) {
-  if (!isDecodableSize(frame->width, frame->height)) return std::nullopt;
+  if (!isDecodablePictureSize(frame->width, frame->height)) return std::nullopt;
   // Scaled the way the picture is stored; turned upright afterwards.
   if (size.isEmpty()) size = displaySize();
   if (rotation_ % 180 != 0) std::swap(size.width, size.height);
-  size.width = std::min(size.width, kMaxDimension);
-  size.height = std::min(size.height, kMaxDimension);
+  size.width = std::min(size.width, kMaxPictureDimension);
+  size.height = std::min(size.height, kMaxPictureDimension);
   scaler_ = ffmpeg().sws_getCachedContext(
       scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), size.width,
       size.height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
