@@ -241,6 +241,21 @@ def turn_quarter_clockwise(path):
     path.write_bytes(bytes(data))
 
 
+MARKER_TIMES = (0.3, 0.6, 0.9)
+
+
+def make_marker_clip(path, h264):
+    """1.2 s of a dark picture that flashes white for one frame at each marker time, while
+    the sound, silent elsewhere, beeps (1 kHz, one frame long) at the same instants: what
+    the picture-follows-sound test lines up."""
+    frames = "+".join(f"eq(n,{round(t * 30)})" for t in MARKER_TIMES)
+    beeps = "+".join(f"between(t,{t},{t + 1 / 30:.4f})" for t in MARKER_TIMES)
+    ffmpeg("-f", "lavfi", "-i", "color=c=0x202020:s=96x160:r=30:d=1.2",
+           "-f", "lavfi", "-i", f"aevalsrc='0.8*sin(2*PI*1000*t)*({beeps})':s=48000:d=1.2",
+           "-vf", f"drawbox=c=white:t=fill:enable='{frames}'", *h264, "-c:a", "aac",
+           "-b:a", "48k", "-ac", "1", "-shortest", str(path))
+
+
 def make_test_clips():
     """Tiny clips for the tests: a second of video_1 with its sound, the same without
     sound, and a landscape-stored picture (red left, blue right) marked to be shown turned
@@ -258,6 +273,7 @@ def make_test_clips():
            "color=c=blue:s=80x96:r=30:d=0.5", "-filter_complex", "[0:v][1:v]hstack", *h264,
            str(out / "clip-rotated.mp4"))
     turn_quarter_clockwise(out / "clip-rotated.mp4")
+    make_marker_clip(out / "clip-markers.mp4", h264)
     for clip in sorted(out.glob("clip*.mp4")):
         print(f"{clip.relative_to(ROOT)}: {clip.stat().st_size} bytes")
 

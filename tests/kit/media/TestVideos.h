@@ -27,6 +27,14 @@ inline std::filesystem::path rotatedClip() {
   return std::filesystem::path(QUIBO_TEST_DATA) / "clip-rotated.mp4";
 }
 
+/// 1.2 s, 96 x 160, 30 frames a second, H.264 + AAC: a dark picture that is white for
+/// the one frame at each of `kMarkerTimes`, and silence with a 1 kHz beep one frame long
+/// starting at the same instants.
+inline std::filesystem::path markerClip() {
+  return std::filesystem::path(QUIBO_TEST_DATA) / "clip-markers.mp4";
+}
+inline constexpr double kMarkerTimes[] = {0.3, 0.6, 0.9};
+
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <variant>
+
+#include "kit/foundation/Clock.h"
+#include "kit/media/AudioFormat.h"
 
 #include "tests/kit/media/MediaFixture.h"
 #include "tests/kit/media/TestVideos.h"
@@ -157,6 +163,76 @@ TEST_F(VideoPlayerTest, PlaysOnWithoutASinkAndVolumeReachesTheSound) {
   advanceTo(1.01);
   EXPECT_EQ(ends_, 1);
   EXPECT_TRUE(sink_->frames.empty());
+}
+
+/// A screen that tells when a white frame goes up.
+class FlashSink : public kit::VideoFrameSink {
+ public:
+  explicit FlashSink(std::function<void()> onFlash) : onFlash_(std::move(onFlash)) {}
+  void showVideoFrame(kit::Image frame) override {
+    const bool white = (frame.pixel(frame.widthPx() / 2, frame.heightPx() / 2) & 0xFF) > 200;
+    if (white) onFlash_();
+  }
+  void clearVideoFrame() override {}
+  kit::PixelSize videoFramePixelSize(kit::PixelSize) const override { return {48, 80}; }
+
+ private:
+  std::function<void()> onFlash_;
+};
+
+/// Where each beep starts in `samples` (interleaved stereo), in seconds of the sound.
+std::vector<double> beepStarts(const std::vector<float>& samples) {
+  std::vector<double> starts;
+  const std::size_t frames = samples.size() / kit::media::kOutputChannels;
+  std::size_t quietSince = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    if (std::abs(samples[i * kit::media::kOutputChannels]) < 0.3f) continue;
+    // A beep lasts a frame (1600 samples); a loud sample after 0.1 s of quiet starts one.
+    if (starts.empty() || i - quietSince > 4800) {
+      starts.push_back(static_cast<double>(i) / kit::media::kOutputSampleRate);
+    }
+    quietSince = i;
+  }
+  return starts;
+}
+
+// On the real clock the picture is presented by the sound's clock. The clip's flashes and
+// beeps are at the same instants; when a flash goes up, the sound must have reached its
+// beep within two frames. Both sides are read on the sound's clock (how much of the sound
+// came out, and where in it the beep is), never on wall time, so a slow machine moves
+// both together; the median of the three markers keeps one unlucky stall from deciding.
+TEST_F(VideoPlayerTest, OnTheRealClockThePictureFollowsTheSound) {
+  RunLoop::main().reset(std::make_shared<kit::SteadyClock>());
+  auto marked = item(test_videos::markerClip());
+  ASSERT_TRUE(marked && marked->sound());
+  std::vector<double> soundClockAtFlashes;
+  auto flashes = std::make_shared<FlashSink>(
+      [&] { soundClockAtFlashes.push_back(marked->sound()->currentTime()); });
+  player_->setSink(flashes);
+  player_->replaceItem(marked);
+  player_->play();
+  const double giveUp = RunLoop::main().now() + 10;
+  while (ends_ == 0 && RunLoop::main().now() < giveUp) RunLoop::main().runOnce(0.005);
+  ASSERT_EQ(ends_, 1) << "the clip never ended";
+
+  const std::vector<double> beeps = beepStarts(lastSound().samples);
+  ASSERT_EQ(beeps.size(), std::size(test_videos::kMarkerTimes));
+  for (std::size_t i = 0; i < beeps.size(); ++i) {
+    EXPECT_NEAR(beeps[i], test_videos::kMarkerTimes[i], 0.005) << "beep " << i;
+  }
+  // A flash is one frame: one that came too late to be shown is skipped, and a stall
+  // may cost one, but not most.
+  ASSERT_GE(soundClockAtFlashes.size(), 2u) << "flashes shown";
+  std::vector<double> offsets;
+  for (double heard : soundClockAtFlashes) {
+    const auto nearest = std::min_element(beeps.begin(), beeps.end(), [&](double a, double b) {
+      return std::abs(a - heard) < std::abs(b - heard);
+    });
+    offsets.push_back(heard - *nearest);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  const double median = offsets[offsets.size() / 2];
+  EXPECT_LT(std::abs(median), 2.0 / 30) << "picture minus sound, seconds";
 }
 
 }  // namespace
