@@ -12,6 +12,10 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libavdevice-dev
   libsqlite3-dev nlohmann-json3-dev
+  # the PipeWire camera source (headers only: libpipewire is opened at run time)
+  libpipewire-0.3-dev
+  # the camera portal's test runs a private session bus
+  dbus-daemon
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes

@@ -42,4 +42,14 @@ struct LoadedApi {
   const Api* get() const { return complete ? &api : nullptr; }
 };
 
+/// The table `load()` fills, made on the first call (from any thread) and never destroyed:
+/// workers may still call through it while the program ends. Null while incomplete, with
+/// the reason in `error`. One table per `Load` type, so give each a lambda of its own.
+template <typename Api, typename Load>
+const Api* loadOnce(Load load, std::string* error) {
+  static const LoadedApi<Api>* const loaded = new LoadedApi<Api>(load());
+  if (error) *error = loaded->error;
+  return loaded->get();
+}
+
 }  // namespace kit

@@ -10,8 +10,8 @@
 namespace kit::media {
 
 enum class CameraPixelFormat {
-  bgrx,  // 4 bytes a pixel, blue first, the fourth ignored (Cairo's RGB24 in memory)
-  yuyv,  // 4:2:2 packed Y0 U Y1 V (V4L2's YUYV, the one format every UVC webcam offers)
+  bgrx,   // 4 bytes a pixel, blue first, the fourth ignored (Cairo's RGB24 in memory)
+  yuyv,   // 4:2:2 packed Y0 U Y1 V (V4L2's YUYV, the one format every UVC webcam offers)
   mjpeg,  // one JPEG picture in `bytes` (webcams that stream only compressed pictures);
           // MjpegCameraStream decodes it to bgrx before it is converted
 };

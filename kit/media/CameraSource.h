@@ -53,6 +53,9 @@ class CameraSource {
   virtual std::vector<CameraDevice> devices() = 0;
   /// Opens `device` and starts its pictures (capture worker; may take a while).
   virtual CameraOpenResult open(const CameraDevice& device) = 0;
+  /// Whether the user (or the desktop's policy) refused this source the cameras: then no
+  /// other source may be tried in its place.
+  virtual bool accessRefused() const { return false; }
 };
 
 }  // namespace kit::media

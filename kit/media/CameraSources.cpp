@@ -5,6 +5,8 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/Preferences.h"
+#include "kit/media/PipeWireCameraSource.h"
+#include "kit/media/SystemCameraSource.h"
 #include "kit/media/TestCameraSource.h"
 #include "kit/media/V4l2CameraSource.h"
 
@@ -48,7 +50,9 @@ std::string chosenName() {
 std::shared_ptr<CameraSource> CameraSources::named(const std::string& name) {
   if (name == "test") return std::make_shared<TestCameraSource>();
   if (name == "none") return std::make_shared<NoCameraSource>();
-  if (name == "system" || name == "v4l2") return std::make_shared<V4l2CameraSource>();
+  if (name == "system") return SystemCameraSource::standard();
+  if (name == "pipewire") return std::make_shared<PipeWireCameraSource>();
+  if (name == "v4l2") return std::make_shared<V4l2CameraSource>();
   return nullptr;
 }
 

@@ -6,9 +6,9 @@
 //   4. the default: the system's cameras, or the test camera once the headless backend
 //      asked for it (useTestCameraByDefault),
 // where the named choices are "test" (the built-in test camera), "none" (no camera at all)
-// and "system" (the device's own cameras: V4L2 webcams). Nothing is opened until a camera
-// view asks: the system source only lists /dev/video* nodes, and no camera library is
-// loaded at start-up.
+// "system" (the device's own cameras: PipeWire's, else V4L2 webcams), and "pipewire" or
+// "v4l2" for one of those alone. Nothing is opened until a camera view asks: no camera
+// library is loaded at start-up.
 
 #include <memory>
 #include <optional>

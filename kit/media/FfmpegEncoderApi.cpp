@@ -25,10 +25,7 @@ Loaded loadLibraries() {
 }  // namespace
 
 const FfmpegEncoderApi* ffmpegEncoderApi(std::string* error) {
-  // Never destroyed: a worker may still use it while the program ends.
-  static const Loaded* const loaded = new Loaded(loadLibraries());
-  if (error) *error = loaded->error;
-  return loaded->get();
+  return loadOnce<FfmpegEncoderApi>([] { return loadLibraries(); }, error);
 }
 
 }  // namespace kit::media

@@ -228,7 +228,7 @@ TEST_F(CaptureSessionTest, TheSourceIsChosenByCodeThenEnvironment) {
   EXPECT_EQ(kit::media::CameraSources::current()->name(), "test");
   EXPECT_EQ(kit::media::CameraSources::current(), kit::media::CameraSources::current());
   setenv("QUIBO_CAMERA", "bogus", 1);
-  EXPECT_EQ(kit::media::CameraSources::current()->name(), "v4l2");
+  EXPECT_EQ(kit::media::CameraSources::current()->name(), "system");
   EXPECT_TRUE(logged("Unknown camera source \"bogus\"; using the system's cameras"));
   unsetenv("QUIBO_CAMERA");
 }
