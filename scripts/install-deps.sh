@@ -14,8 +14,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   # the PipeWire camera source (headers only: libpipewire is opened at run time)
   libpipewire-0.3-dev
-  # the camera portal's test runs a private session bus
-  dbus-daemon
+  # the camera tests run a private session bus and a private PipeWire daemon
+  dbus-daemon pipewire-bin
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes

@@ -303,7 +303,9 @@ class PipeWireStream : public CameraStream {
       CameraFrame frame;
       frame.size = self->size_;
       frame.format = self->format_;
-      frame.stride = plane.chunk->stride;
+      // Producers may leave the stride out of a packed picture.
+      const int packed = self->size_.width * (self->format_ == CameraPixelFormat::yuyv ? 2 : 4);
+      frame.stride = plane.chunk->stride > 0 ? plane.chunk->stride : packed;
       frame.time =
           std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
               .count();

@@ -7,7 +7,8 @@
 //
 // Cameras are the nodes of media class "Video/Source" (those with a media role other than
 // "Camera", such as shared screens, are left out), named by their description, with the
-// side libcamera reports ("api.libcamera.location") as their location. Pictures come as
+// side libcamera reports ("api.libcamera.location") as their location when the registry's
+// announcement carries it (the daemon leaves it out; the name heuristic decides then). Pictures come as
 // YUY2 or BGRx, or as JPEG (decoded by MjpegCameraStream), whichever the node offers.
 
 #include <atomic>
