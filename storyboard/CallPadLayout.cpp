@@ -122,6 +122,21 @@ std::shared_ptr<QBViewPad> CallPadLayout::makePad(const kit::Rect& frame) {
   return pad;
 }
 
+void CallPadLayout::captionRow(QBViewPad& pad, const std::vector<RowCaption>& captions,
+                               kit::Font font, const kit::Rect& frame) {
+  for (const auto& [name, text] : captions) {
+    auto* outlet = padOutlet(pad, name);
+    auto padButton = outlet ? outlet->lock() : nullptr;
+    auto caption = padButton ? padButton->label.lock() : nullptr;
+    if (!caption) continue;
+    caption->setHidden(false);
+    caption->setNumberOfLines(1);
+    caption->setFont(font);
+    caption->setText(text);
+    caption->setFrame(frame);
+  }
+}
+
 std::shared_ptr<QBViewPad> CallPadLayout::makeRowPad(const kit::Rect& frame,
                                                      const std::vector<RowSlot>& slots,
                                                      double side) {

@@ -13,6 +13,7 @@
 #include "call/QBViewPad.h"
 #include "call/QBViewPadButton.h"
 #include "call/QBViewSlideToAnswer.h"
+#include "kit/graphics/Font.h"
 
 class CallPadLayout {
  public:
@@ -39,6 +40,17 @@ class CallPadLayout {
   /// outlets wired, awake.
   static std::shared_ptr<QBViewPad> makeRowPad(const kit::Rect& frame,
                                                const std::vector<RowSlot>& slots, double side);
+
+  /// One caption of a row pad: the button's outlet name and the text under its glyph.
+  struct RowCaption {
+    std::string name;
+    std::string text;
+  };
+  /// Shows captions under a row pad's buttons, for the services that name each button:
+  /// each one line in `font`, at `frame` in its button's coordinates (it may hang below
+  /// the button, the row pad does not clip). Buttons the pad lacks are skipped.
+  static void captionRow(QBViewPad& pad, const std::vector<RowCaption>& captions, kit::Font font,
+                         const kit::Rect& frame);
 
   /// The slide-to-answer panel in `frame`, named "viewSlide".
   static std::shared_ptr<QBViewSlideToAnswer> makeSlidePanel(const kit::Rect& frame);

@@ -2,9 +2,9 @@
 // The layout the two Telegram call scenes share. Ringing, they are the phone's own
 // incoming call (decline and answer buttons over the blurred call wallpaper) with the
 // service's status line under the caller's name. Answered, the key's emoji line sits at
-// the top right, a row of frosted round buttons (speaker, camera, mute) above the large
-// hang-up button in the centre. The video scene adds the full-screen video view under
-// everything; its screen makes the camera view itself.
+// the top right, a centred row of frosted round buttons, each named under it (speaker,
+// camera, the video call's flip, mute), above the large hang-up button in the centre. The video
+// scene adds the full-screen video view under everything; its screen makes the camera view itself.
 
 #include <memory>
 
@@ -27,6 +27,8 @@ class TelegramSceneLayout {
     std::shared_ptr<kit::View> viewStatusLine;
     /// The decline button's side while ringing: its leading edge stays where it was.
     double ringingButtonSide = 0;
+    /// How many buttons the pad's row has.
+    double rowButtons = 0;
     // video only
     std::shared_ptr<kit::View> viewVideo;
     std::shared_ptr<kit::LayoutConstraint> constraintViewVideoTop;

@@ -1,6 +1,7 @@
 #include "storyboard/ViberSceneLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -28,6 +29,9 @@ constexpr double kQualityGap = 10;  // under the panel
 constexpr double kQualityHeight = 16;
 constexpr double kQualityWordGap = 4;
 constexpr double kPadGap = 28;  // between the quality line and the pad, at the least
+// Over the video the quality line sits on a dark pill, its two words' backgrounds meeting.
+constexpr double kScrimHeight = 22;
+constexpr double kScrimPadding = 8;  // at both ends, and between the words
 // video
 constexpr double kNavBarHeight = 64;
 constexpr double kCallerBarHeight = 30;
@@ -129,6 +133,23 @@ void addVideoViews(kit::View& root, Base& base, Views& v) {
   root.insertSubview(v.viewPreNavBar, at(*v.viewNavBar));
 }
 
+/// Over a bright video a shadow does not carry the small words: the two labels get a dark
+/// background each, rounded on their outer ends, so that together they make one pill that
+/// shows, dims and hides with the words.
+void addQualityScrim(const Views& v) {
+  const Color scrim = Color::black().withAlpha(0.5);
+  const auto round = [&](kit::Label& label, kit::CornerMask corners) {
+    label.setBackgroundColor(scrim);
+    label.layer().setCornerRadius(kScrimHeight / 2);
+    label.layer().setMaskedCorners(corners);
+  };
+  round(*v.labelConectionQuality,
+        {.topLeft = true, .topRight = false, .bottomLeft = true, .bottomRight = false});
+  round(*v.labelConectionQualityValue,
+        {.topLeft = false, .topRight = true, .bottomLeft = false, .bottomRight = true});
+  v.labelConectionQualityValue->setTextAlignment(kit::TextAlignment::center);
+}
+
 void addViews(kit::View& root, Base& base, Views& v, ViberSceneLayout::Kind kind) {
   v.ringingHangUpSide = base.buttonCancelSize->constant();
   v.viewStatusLine =
@@ -139,23 +160,35 @@ void addViews(kit::View& root, Base& base, Views& v, ViberSceneLayout::Kind kind
                    kit::TextAlignment::right);
   v.labelConectionQualityValue = scene::label("labelConectionQualityValue", Font::system(12),
                                               Color::systemRed(), kit::TextAlignment::left);
-  // Readable over a light video too.
   for (const auto& label : {v.labelConectionQuality, v.labelConectionQualityValue}) {
     label->setShadowColor(Color::black().withAlpha(0.6));
     label->setShadowOffset({0, 1});
   }
   scene::addSubviews(root, {v.viewViber, v.labelConectionQuality, v.labelConectionQualityValue});
-  if (kind == ViberSceneLayout::Kind::video) addVideoViews(root, base, v);
+  if (kind == ViberSceneLayout::Kind::video) {
+    addQualityScrim(v);
+    addVideoViews(root, base, v);
+  }
 }
 
-/// The quality caption and value side by side, centred together at `top`.
+/// The quality caption and value side by side, centred together at `top`; on the video,
+/// on their pill (the caption's text at its right edge, the value's in its middle), whose
+/// halves meet on a whole point.
 void placeQualityLine(const Views& v, double top, double width) {
-  const double caption = v.labelConectionQuality->sizeThatFits({width, kQualityHeight}).width;
-  const double value = v.labelConectionQualityValue->sizeThatFits({width, kQualityHeight}).width;
-  const double left = (width - caption - kQualityWordGap - value) / 2;
-  v.labelConectionQuality->setFrame(kit::Rect::make(left, top, caption, kQualityHeight));
-  v.labelConectionQualityValue->setFrame(
-      kit::Rect::make(left + caption + kQualityWordGap, top, value, kQualityHeight));
+  double caption = v.labelConectionQuality->sizeThatFits({width, kQualityHeight}).width;
+  double value = v.labelConectionQualityValue->sizeThatFits({width, kQualityHeight}).width;
+  double height = kQualityHeight;
+  double gap = kQualityWordGap;
+  if (v.viewVideo) {
+    caption = std::ceil(caption) + kScrimPadding;
+    value = std::ceil(value) + 2 * kScrimPadding;
+    height = kScrimHeight;
+    gap = 0;
+  }
+  double left = (width - caption - gap - value) / 2;
+  if (v.viewVideo) left = std::round(left);
+  v.labelConectionQuality->setFrame(kit::Rect::make(left, top, caption, height));
+  v.labelConectionQualityValue->setFrame(kit::Rect::make(left + caption + gap, top, value, height));
 }
 
 /// The decline button grows from its leading edge (the screen's shift centres it).

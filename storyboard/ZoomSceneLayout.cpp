@@ -7,6 +7,7 @@
 #include "call/QBViewPadButton.h"
 #include "kit/foundation/Strings.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/RoundedImageView.h"
 #include "storyboard/CallPadLayout.h"
 #include "storyboard/SceneKit.h"
 #include "storyboard/ServiceStatusLine.h"
@@ -31,6 +32,9 @@ constexpr double kShieldGap = 5;
 constexpr double kLeaveSize[] = {72, 30};
 constexpr double kAvatarSize = 150;
 constexpr double kAvatarCornerRadius = 16;
+constexpr double kAvatarNameGap = 12;  // between the picture and the name under it
+constexpr double kAvatarNameHeight = 24;
+constexpr double kAvatarNameMargin = 16;  // from the screen's sides
 constexpr double kToolbarHeight = 64;
 constexpr double kToolbarButtonSide = 40;
 // Each toolbar item is a glyph over a small caption, inside the bar's height.
@@ -47,25 +51,17 @@ Color barColor() {
 /// Zoom's toolbar names every item under its glyph ("Mute", "Video", "Participants"...),
 /// where the phone's row pads show none.
 void captionToolbar(QBViewPad& pad) {
-  const std::pair<kit::Outlet<QBViewPadButton> QBViewPad::*, const char*> captions[] = {
-      {&QBViewPad::mute, "t_p_mute"},
-      {&QBViewPad::faceTime, "t_p_videocall"},
-      {&QBViewPad::speaker, "t_p_speaker"},
-      {&QBViewPad::switchCamera, "t_p_flip"},
-      {&QBViewPad::contacts, "t_p_participants"},
-      {&QBViewPad::call, "t_p_more"}};
-  for (const auto& [member, key] : captions) {
-    auto padButton = (pad.*member).lock();
-    auto caption = padButton ? padButton->label.lock() : nullptr;
-    if (!caption) continue;
-    caption->setHidden(false);
-    caption->setNumberOfLines(1);
-    caption->setFont(Font::system(kToolbarCaptionFont));
-    caption->setText(kit::L(key));
-    caption->setFrame(kit::Rect::make((kToolbarButtonSide - kToolbarCaptionWidth) / 2,
-                                      kToolbarCaptionTop, kToolbarCaptionWidth,
-                                      kToolbarCaptionHeight));
-  }
+  CallPadLayout::captionRow(
+      pad,
+      {{"mute", kit::L("t_p_mute")},
+       {"faceTime", kit::L("t_p_videocall")},
+       {"speaker", kit::L("t_p_speaker")},
+       {"switchCamera", kit::L("t_p_flip")},
+       {"contacts", kit::L("t_p_participants")},
+       {"call", kit::L("t_p_more")}},
+      Font::system(kToolbarCaptionFont),
+      kit::Rect::make((kToolbarButtonSide - kToolbarCaptionWidth) / 2, kToolbarCaptionTop,
+                      kToolbarCaptionWidth, kToolbarCaptionHeight));
 }
 
 /// Zoom's toolbar runs down to the screen's edge: a strip of its colour hangs under it,
@@ -141,10 +137,13 @@ std::shared_ptr<kit::View> makeBar(Views& v) {
 void addViews(kit::View& root, Base& base, Views& v, ZoomSceneLayout::Kind kind) {
   v.viewStatusLine =
       ServiceStatusLine::install(root, base, "ic_pad_facetime", ZoomSceneLayout::serviceColor());
-  v.imageViewAvatar = scene::named<kit::ImageView>("imageViewAvatar");
+  // The picture keeps to its rounded corners and the name hangs under it, inside it in the
+  // tree, so that it shows and fades with the picture.
+  v.imageViewAvatar = scene::named<kit::RoundedImageView>("imageViewAvatar");
   v.imageViewAvatar->setContentMode(kit::ContentMode::aspectFill);
   v.imageViewAvatar->layer().setCornerRadius(kAvatarCornerRadius);
-  v.imageViewAvatar->setClipsToBounds(true);
+  v.labelAvatarName = scene::label("labelAvatarName", Font::system(17), Color::whiteColor());
+  v.imageViewAvatar->addSubview(v.labelAvatarName);
   v.viewNavbar = makeBar(v);
   scene::addSubviews(root, {v.imageViewAvatar, v.viewNavbar});
   if (kind == ZoomSceneLayout::Kind::audio) return;
@@ -174,6 +173,15 @@ void layOutBar(const Views& v) {
                                               kLeaveSize[1]));
 }
 
+/// The caller's name under the meeting view's picture, as wide as the screen allows. It
+/// repeats the name the screen writes into the caller label (faded out in the meeting).
+void placeAvatarName(const Base& base, const Views& v, double screenWidth) {
+  v.labelAvatarName->setText(base.labelCaller->text());
+  const double width = screenWidth - 2 * kAvatarNameMargin;
+  v.labelAvatarName->setFrame(kit::Rect::make(
+      (kAvatarSize - width) / 2, kAvatarSize + kAvatarNameGap, width, kAvatarNameHeight));
+}
+
 void layOut(kit::View& root, const Base& base, const Views& v) {
   const auto size = root.bounds().size;
   const auto safe = scene::safeArea(root);
@@ -189,6 +197,7 @@ void layOut(kit::View& root, const Base& base, const Views& v) {
   }
   const double middle = (safe.top + kBarHeight + toolbarTop) / 2;
   v.imageViewAvatar->setFrame(scene::centred({size.width / 2, middle}, {kAvatarSize, kAvatarSize}));
+  placeAvatarName(base, v, size.width);
   if (!v.viewVideo) return;
   v.viewVideo->setFrame(kit::Rect::make(0, 0, size.width, size.height));
   const auto tile = ZoomSceneLayout::kCameraTileSize;

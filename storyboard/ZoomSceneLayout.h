@@ -4,8 +4,9 @@
 // status line under the caller's name. Answered, they are Zoom's meeting view on black:
 // a dark bar at the top with the audio and flip glyphs at the left, the "Zoom" title
 // with its green lock in the middle and the red leave button at the right; the caller's
-// picture in the middle; a dark toolbar of flat glyphs at the bottom. The video scene
-// adds the full-screen video under everything and the camera tile at the top right.
+// picture in the middle with the name under it; a dark toolbar of flat glyphs at the
+// bottom. The video scene adds the full-screen video under everything and the camera tile
+// at the top right.
 
 #include <memory>
 
@@ -36,6 +37,8 @@ class ZoomSceneLayout {
     std::shared_ptr<kit::ImageView> imageViewShield;
     std::shared_ptr<kit::Button> buttonCancelAlt;
     std::shared_ptr<kit::ImageView> imageViewAvatar;
+    /// The caller's name under the picture (a subview of it).
+    std::shared_ptr<kit::Label> labelAvatarName;
     // video only
     std::shared_ptr<kit::View> viewVideo;
     std::shared_ptr<FLCameraView> viewCamera;

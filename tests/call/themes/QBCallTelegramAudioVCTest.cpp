@@ -3,12 +3,14 @@
 // emoji key line that builds up after the answer, also on a screen already hung up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "call/QBViewPad.h"
 #include "call/themes/QBCallTelegramAudioVC.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/VisualEffectView.h"
 #include "model/QBBehavior.h"
 #include "tests/call/themes/ThemedCallFixture.h"
@@ -163,6 +165,60 @@ TEST_F(QBCallTelegramAudioVCTest, ThePadsButtonsAreFrostedCircles) {
     EXPECT_EQ(disc->alpha(), 1);
     EXPECT_EQ(disc->layer().cornerRadius(), disc->bounds().width() / 2) << padButton->name();
     EXPECT_EQ(padButton->button.lock()->imageEdgeInsets(), kit::EdgeInsets::all(16));
+  }
+}
+
+// Telegram's row: 56-point circles 36 points apart, centred, each named just under it,
+// clear of the hang-up button under the row, whose own caption shows once it has grown.
+TEST_F(QBCallTelegramAudioVCTest, TheRowIsCentredAndEveryButtonIsNamedUnderIt) {
+  struct Case {
+    const char* scene;
+    QBTheme style;
+    std::vector<std::string> captions;  // left to right
+  };
+  const Case cases[] = {
+      {"QBCallTelegramAudioVC", QBTheme::telegramAudio, {"speaker", "camera", "mute"}},
+      {"QBCallTelegramVideoVC", QBTheme::telegramVideo, {"speaker", "camera", "flip", "mute"}},
+  };
+  for (const Case& c : cases) {
+    auto& screen = showScene<QBCallTelegramAudioVC>(c.scene, c.style);
+    advance(1);
+    auto& hangUpCaption = named<kit::Label>("labelHangUp");
+    EXPECT_TRUE(hangUpCaption.isHidden()) << c.scene << ": not under the decline button";
+    answer();
+    advance(0.5);
+    auto& pad = named<QBViewPad>("viewPad");
+    std::vector<const QBViewPadButton*> row;
+    for (const auto& subview : pad.subviews()) {
+      if (const auto* padButton = dynamic_cast<const QBViewPadButton*>(subview.get())) {
+        row.push_back(padButton);
+      }
+    }
+    std::sort(row.begin(), row.end(),
+              [](const auto* a, const auto* b) { return a->frame().minX() < b->frame().minX(); });
+    ASSERT_EQ(row.size(), c.captions.size()) << c.scene;
+    const auto& hangUp = *screen.buttonCancel.lock();
+    const double hangUpTop = windowRect(hangUp).minY();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const auto& caption = *row[i]->label.lock();
+      EXPECT_FALSE(caption.isHidden()) << c.scene << " " << i;
+      EXPECT_EQ(caption.text(), c.captions[i]) << c.scene;
+      EXPECT_EQ(caption.font().size, 13) << c.scene;
+      EXPECT_EQ(row[i]->bounds().width(), 56) << c.scene;
+      const kit::Rect button = windowRect(*row[i]);
+      const kit::Rect text = windowRect(caption);
+      EXPECT_NEAR(text.midX(), button.midX(), 0.5) << c.scene << " " << c.captions[i];
+      EXPECT_GE(text.minY(), button.maxY()) << c.scene << " " << c.captions[i];
+      EXPECT_LE(text.maxY(), hangUpTop) << c.scene << " " << c.captions[i] << ": above the hang-up";
+      if (i > 0) EXPECT_NEAR(button.minX() - windowRect(*row[i - 1]).maxX(), 36, 0.01) << c.scene;
+    }
+    EXPECT_NEAR(windowRect(*row.front()).minX() + windowRect(*row.back()).maxX(), 390, 0.01)
+        << c.scene << ": centred";
+    EXPECT_FALSE(hangUpCaption.isHidden()) << c.scene;
+    EXPECT_EQ(hangUpCaption.text(), "end") << c.scene;
+    const kit::Rect endText = windowRect(hangUpCaption);
+    EXPECT_NEAR(endText.midX(), 390.0 / 2, 0.5) << c.scene;
+    EXPECT_GE(endText.minY(), windowRect(hangUp).maxY()) << c.scene << ": under the hang-up";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "call/QBViewPad.h"
 #include "call/themes/QBCallViberVideoVC.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/VisualEffectView.h"
 #include "tests/call/themes/ThemedCallFixture.h"
@@ -104,6 +105,32 @@ TEST_F(QBCallViberVideoVCTest, AnsweredTheVideoBarsAndPadShowAndTheNameMovesUp) 
   const auto centre = hangUp.convertToWindow(hangUp.bounds().center());
   EXPECT_EQ(centre.x, 390.0 / 2);
   EXPECT_EQ(centre.y, pad().convertToWindow(pad().bounds().center()).y) << "in the pad's row";
+}
+
+// Over the video the quality line sits on one dark pill: the caption's and the value's
+// backgrounds meet, rounded on the outer ends, and the words keep inside it.
+TEST_F(QBCallViberVideoVCTest, TheQualityLineSitsOnADarkPillOverTheVideo) {
+  auto& screen = answered();
+  advance(1.5);
+  screen.view().layoutIfNeeded();  // as the next frame does, after the value's new text
+  auto& caption = *screen.labelConectionQuality.lock();
+  auto& value = *screen.labelConectionQualityValue.lock();
+  EXPECT_EQ(value.text(), "Excellent");
+  for (const kit::Label* label : {&caption, &value}) {
+    EXPECT_GT(label->backgroundColor().a, 0.3) << label->text();
+    EXPECT_EQ(label->presentationAlpha(), 1) << label->text();
+    EXPECT_GE(label->bounds().width(), label->sizeThatFits({400, 40}).width) << label->text();
+    EXPECT_EQ(label->layer().cornerRadius(), label->bounds().height() / 2) << label->text();
+  }
+  EXPECT_EQ(caption.frame().maxX(), value.frame().minX()) << "one pill";
+  EXPECT_EQ(caption.frame().minY(), value.frame().minY());
+  EXPECT_EQ(caption.frame().height(), value.frame().height());
+  EXPECT_TRUE(caption.layer().maskedCorners().topLeft);
+  EXPECT_FALSE(caption.layer().maskedCorners().topRight);
+  EXPECT_FALSE(value.layer().maskedCorners().bottomLeft);
+  EXPECT_TRUE(value.layer().maskedCorners().bottomRight);
+  EXPECT_NEAR(caption.frame().minX() + value.frame().maxX(), screen.view().bounds().width(), 1)
+      << "centred";
 }
 
 TEST_F(QBCallViberVideoVCTest, ThePadSwitchesTheCameraAndTurnsTheTileOffAndOn) {

@@ -10,6 +10,7 @@
 #include "call/QBViewPad.h"
 #include "call/themes/QBCallZoomAudioVC.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/VisualEffectView.h"
 #include "model/QBBehavior.h"
 #include "tests/call/themes/ThemedCallFixture.h"
@@ -147,6 +148,31 @@ TEST_F(QBCallZoomAudioVCTest, TheAvatarIsZoomsWithoutAPhotoAndTheCallersWithOne)
   auto& avatar = *withPhoto.imageViewAvatar.lock();
   ASSERT_TRUE(avatar.image());
   EXPECT_EQ(avatar.image()->resourceName(), "") << "the photo file, not a resource";
+}
+
+// The meeting view names the caller under the picture, on the screen and inside it, and
+// the name comes and goes with the picture.
+TEST_F(QBCallZoomAudioVCTest, TheMeetingViewNamesTheCallerUnderThePicture) {
+  for (const auto& [scene, style] : {std::pair{"QBCallZoomAudioVC", QBTheme::zoomAudio},
+                                     std::pair{"QBCallZoomVideoVC", QBTheme::zoomVideo}}) {
+    auto& screen = showScene<QBCallZoomAudioVC>(scene, style);
+    advance(1);
+    tap(*screen.buttonAnswer.lock());
+    advance(0.3);
+    ASSERT_EQ(screen.state(), QBCallState::answer) << scene;
+    auto& name = named<kit::Label>("labelAvatarName");
+    auto& avatar = *screen.imageViewAvatar.lock();
+    EXPECT_EQ(name.text(), screen.labelCaller.lock()->text()) << scene;
+    EXPECT_FALSE(name.text().empty()) << scene;
+    EXPECT_EQ(name.superview(), &avatar) << scene << ": fades with the picture";
+    const kit::Rect picture = windowRect(avatar);
+    const kit::Rect label = windowRect(name);
+    EXPECT_GE(label.minY(), picture.maxY()) << scene << ": under the picture";
+    EXPECT_NEAR(label.midX(), picture.midX(), 0.5) << scene;
+    EXPECT_GE(label.minX(), 0) << scene;
+    EXPECT_LE(label.maxX(), screen.view().bounds().width()) << scene;
+    EXPECT_LE(label.maxY(), windowRect(named("viewPad")).minY()) << scene << ": above the toolbar";
+  }
 }
 
 TEST_F(QBCallZoomAudioVCTest, TheLeaveButtonEndsTheCallAndTheRingingScreenReturns) {

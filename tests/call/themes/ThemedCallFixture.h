@@ -44,6 +44,12 @@ class ThemedCallTest : public CallScreenTest {
     touch(kit::TouchPhase::ended, middle);
   }
 
+  /// Where `view`'s bounds lie in the window.
+  static kit::Rect windowRect(const kit::View& view) {
+    const kit::Point origin = view.convertToWindow(view.bounds().origin);
+    return kit::Rect::make(origin.x, origin.y, view.bounds().width(), view.bounds().height());
+  }
+
   /// The resource an image view shows ("" for none or a decoded file).
   static std::string shownResource(const kit::ImageView& view) {
     return view.image() ? view.image()->resourceName() : "";
