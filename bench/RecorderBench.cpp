@@ -1,6 +1,7 @@
 // Voice messages: what recording costs while it runs, and how soon the cropper's waveform
 // of a long recording is ready. Goals: recording under 5 % of one core; the waveform of a
-// 10-minute recording within 300 ms (computed on a worker, then kept).
+// 10-minute recording within 300 ms (computed on a worker, then kept in memory and in a
+// peak file in the cache folder).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -11,10 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include "kit/foundation/Paths.h"
 #include "kit/media/AudioFileWriter.h"
 #include "kit/media/AudioRecorder.h"
 #include "kit/media/AudioWaveform.h"
 #include "kit/media/Microphone.h"
+#include "kit/media/PeaksFile.h"
 #include "kit/media/TestMicrophone.h"
 
 namespace {
@@ -117,5 +120,34 @@ void BM_WaveformOfTenMinutes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WaveformOfTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+namespace {
+
+// The same waveform in a later run: the kept peak file read and checked against the
+// recording (what the cropper's worker does before it would decode), 100 columns.
+void BM_WaveformFromPeakFile(benchmark::State& state) {
+  const auto file = tenMinutes();
+  kit::paths::setOverrideRoot(benchFolder());
+  const auto sound = kit::media::SoundIdentity::of(file);
+  // Ten minutes of peaks, as the first computation keeps them.
+  kit::media::KeptPeaks peaks{std::vector<float>(60'000, 0.5f), 600};
+  if (!sound || kit::media::PeaksFile::write(*sound, peaks)) {
+    state.SkipWithError("the peak file cannot be written");
+    kit::paths::clearOverrideRoot();
+    return;
+  }
+  for (auto _ : state) {
+    auto kept = kit::media::PeaksFile::read(*sound);
+    if (!kept) {
+      state.SkipWithError("the peak file does not read");
+      break;
+    }
+    benchmark::DoNotOptimize(kept);
+  }
+  kit::paths::clearOverrideRoot();
+}
+BENCHMARK(BM_WaveformFromPeakFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

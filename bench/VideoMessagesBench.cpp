@@ -1,8 +1,8 @@
 // The video message manager opened on a folder of added videos (copies of the built-in
-// 720 x 1280 video), on a 390 x 844 point screen at 3x. Every card makes its thumbnail
-// from the video's first frame on the main thread when it is configured, so opening the
-// screen and scrolling a new row in both wait for those decodes. Goal: the first screen
-// within 150 ms of opening (about nine frames).
+// 720 x 1280 video), on a 390 x 844 point screen at 3x. The cards' first frames are made
+// by the grid's thumbnail loader on workers, at the card's size; a card shows a grey
+// picture area until its frame arrives. Goal: the first screen within 150 ms of opening
+// (about nine frames), with its first frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,12 +11,14 @@
 #include <string>
 
 #include "BuildInfo.h"
+#include "editors/QBCellVideoMessage.h"
 #include "editors/QBVideoMessageCVC.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Strings.h"
+#include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/Screen.h"
 #include "model/ICFileManager.h"
 #include "model/QBVideoRecord.h"
@@ -53,21 +55,73 @@ void setUp() {
   kit::Screen::main().configure(kScreen, kScale);
 }
 
-// From building the scene to every visible card configured with its first frame.
+/// The manager built and laid out on the screen; the number of visible cards.
+int openManager(std::shared_ptr<QBVideoMessageCVC>& screen) {
+  screen = QBVideoMessageCVCScene::build();
+  screen->view().setFrame({{0, 0}, kScreen});
+  screen->view().layoutIfNeeded();
+  return static_cast<int>(screen->collectionView.lock()->indexPathsForVisibleItems().size());
+}
+
+// From building the scene to every visible card configured (titles, marks, the grey
+// picture area while the first frames are made): what the screen shows at once.
 void BM_VideoMessagesFirstScreen(benchmark::State& state) {
   setUp();
   kit::paths::setOverrideRoot(dataFolder());
   int cards = 0;
   for (auto _ : state) {
-    auto screen = QBVideoMessageCVCScene::build();
-    screen->view().setFrame({{0, 0}, kScreen});
-    screen->view().layoutIfNeeded();
-    cards = static_cast<int>(screen->collectionView.lock()->indexPathsForVisibleItems().size());
+    std::shared_ptr<QBVideoMessageCVC> screen;
+    cards = openManager(screen);
+    state.PauseTiming();
+    screen.reset();  // the loader's workers finish the frame they are making
+    state.ResumeTiming();
   }
   state.counters["cards"] = cards;
   kit::paths::clearOverrideRoot();
 }
 BENCHMARK(BM_VideoMessagesFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// From building the scene to every visible card showing its first frame: the workers'
+// decoding and the hand-over to the main queue included.
+void BM_VideoMessagesFirstScreenWithFrames(benchmark::State& state) {
+  setUp();
+  kit::paths::setOverrideRoot(dataFolder());
+  int cards = 0;
+  int framed = 0;
+  for (auto _ : state) {
+    std::shared_ptr<QBVideoMessageCVC> screen;
+    cards = openManager(screen);
+    screen->thumbnails().waitUntilIdle();
+    kit::RunLoop::main().advance(0);
+    framed = 0;
+    auto grid = screen->collectionView.lock();
+    for (const auto& path : grid->indexPathsForVisibleItems()) {
+      auto* card = dynamic_cast<QBCellVideoMessage*>(grid->cellForItem(path));
+      if (card && card->imageView.lock()->image()) ++framed;
+    }
+  }
+  state.counters["cards"] = cards;
+  state.counters["framed"] = framed;
+  kit::paths::clearOverrideRoot();
+}
+BENCHMARK(BM_VideoMessagesFirstScreenWithFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// One card's thumbnail as the grid's loader makes it on a worker: the first frame of the
+// 720 x 1280 video, turned upright and cut to the card's size.
+void BM_VideoCardThumbnailAtCardSize(benchmark::State& state) {
+  setUp();
+  const auto card = QBVideoMessageCVC::itemSize(kScreen.width);
+  const auto url = QBVideoRecord::builtIn(0).url();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kit::ThumbnailLoader::makeThumbnail(
+        url, kit::AssetKind::video, static_cast<int>(card.width * kScale),
+        static_cast<int>(card.height * kScale), kScale));
+  }
+}
+BENCHMARK(BM_VideoCardThumbnailAtCardSize)->Unit(benchmark::kMillisecond);
 
 // One card's thumbnail: the first frame of a 720 x 1280 video, decoded and turned upright.
 void BM_VideoCardThumbnail(benchmark::State& state) {

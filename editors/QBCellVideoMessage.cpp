@@ -64,25 +64,47 @@ void QBCellVideoMessage::configure() {
   }
   if (auto trash = buttonTrash.lock()) trash->setHidden(record->isDefault);
   if (auto title = labelTitle.lock()) title->setText(record->title());
-  if (image) showThumbnail(*image);
+  if (image) requestThumbnail(*image);
   isCurrent = *record == QBVideoMessage::current();
   updateMarks();
 }
 
-void QBCellVideoMessage::showThumbnail(kit::ImageView& image) {
-  if (auto frame = record->thumbnail()) {
-    image.setContentMode(kit::ContentMode::aspectFill);
-    image.setRenderingMode(kit::ImageRenderingMode::alwaysOriginal);
-    image.setBackgroundColor(kit::Color::clear());
-    image.setImage(*frame);
+void QBCellVideoMessage::requestThumbnail(kit::ImageView& image) {
+  showLoading(image);
+  auto loader = thumbnails.lock();
+  if (!loader) return;
+  const auto url = record->url();
+  std::weak_ptr<QBCellVideoMessage> weak = self<QBCellVideoMessage>();
+  // Answers at once from the cache, else later on the main queue.
+  loader->request(url, kit::AssetKind::video, [weak, url](const std::optional<kit::Image>& frame) {
+    auto cell = weak.lock();
+    // A reused card may show another video by now.
+    if (cell && cell->record && cell->record->url() == url) cell->showThumbnail(frame);
+  });
+}
+
+void QBCellVideoMessage::showLoading(kit::ImageView& image) {
+  image.setContentMode(kit::ContentMode::center);
+  image.setBackgroundColor(placeholderColor());
+  image.setImage(std::nullopt);
+}
+
+void QBCellVideoMessage::showThumbnail(const std::optional<kit::Image>& frame) {
+  auto image = imageView.lock();
+  if (!image) return;
+  if (frame) {
+    image->setContentMode(kit::ContentMode::aspectFill);
+    image->setRenderingMode(kit::ImageRenderingMode::alwaysOriginal);
+    image->setBackgroundColor(kit::Color::clear());
+    image->setImage(*frame);
     return;
   }
   // A file that does not decode still gets a card, with the video mark in its place.
-  image.setContentMode(kit::ContentMode::center);
-  image.setRenderingMode(kit::ImageRenderingMode::alwaysTemplate);
-  image.setTintColor(kit::Color::systemGray());
-  image.setBackgroundColor(kit::Color::rgb(229, 229, 234));
-  image.setImage(kit::Image::named("ic_video_message"));
+  image->setContentMode(kit::ContentMode::center);
+  image->setRenderingMode(kit::ImageRenderingMode::alwaysTemplate);
+  image->setTintColor(kit::Color::systemGray());
+  image->setBackgroundColor(placeholderColor());
+  image->setImage(kit::Image::named("ic_video_message"));
 }
 
 void QBCellVideoMessage::updateMarks() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -24,6 +25,9 @@ class QBCellVideoMessage : public YCCollectionViewCell {
   static kit::Color markColor() { return kit::Color::rgb(34, 201, 114); }
   /// The glow of every other card.
   static kit::Color plainShadowColor() { return kit::Color::darkGray(); }
+  /// The picture area while the first frame is made, and behind the mark of one that
+  /// does not decode.
+  static kit::Color placeholderColor() { return kit::Color::rgb(229, 229, 234); }
 
   using YCCollectionViewCell::YCCollectionViewCell;
   std::string className() const override { return "QBCellVideoMessage"; }
@@ -39,6 +43,8 @@ class QBCellVideoMessage : public YCCollectionViewCell {
   bool isCurrent = false;
   /// Called by the trash button.
   std::function<void()> onDelete;
+  /// Makes the first frames (the grid's, shared by its cards); none shows the grey area.
+  std::weak_ptr<kit::ThumbnailLoader> thumbnails;
 
   /// Applies the look and starts listening for selection changes, once the scene has
   /// wired the outlets.
@@ -50,7 +56,9 @@ class QBCellVideoMessage : public YCCollectionViewCell {
   void onButtonDelete();
 
  private:
-  void showThumbnail(kit::ImageView& image);
+  void requestThumbnail(kit::ImageView& image);
+  void showThumbnail(const std::optional<kit::Image>& frame);
+  void showLoading(kit::ImageView& image);
   void selectionDidChange();
 
   kit::Observation selectionObservation_;

@@ -25,6 +25,17 @@ namespace {
 
 constexpr double kCardGap = 3;
 constexpr double kCardAspect = 1.5;
+// First frames kept while the screen lives: every card of a long list, scrolled back and forth.
+constexpr std::size_t kKeptThumbnails = 64;
+
+std::shared_ptr<kit::ThumbnailLoader> makeThumbnailLoader() {
+  const auto& screen = kit::Screen::main();
+  const auto card = QBVideoMessageCVC::itemSize(screen.bounds().width());
+  const double scale = screen.scale();
+  return kit::ThumbnailLoader::make(static_cast<int>(std::ceil(card.width * scale)),
+                                    static_cast<int>(std::ceil(card.height * scale)), scale,
+                                    kKeptThumbnails);
+}
 
 bool isBlocked(kit::AuthorizationStatus status) {
   return status == kit::AuthorizationStatus::denied ||
@@ -83,7 +94,8 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
-QBVideoMessageCVC::QBVideoMessageCVC() : imagePicker(AAImagePicker::make()) {}
+QBVideoMessageCVC::QBVideoMessageCVC()
+    : imagePicker(AAImagePicker::make()), thumbnails_(makeThumbnailLoader()) {}
 
 QBVideoMessageCVC::~QBVideoMessageCVC() {
   // An overlay left behind would take every touch of the window.
@@ -153,6 +165,7 @@ std::shared_ptr<kit::CollectionViewCell> QBVideoMessageCVC::cellForItem(
       collection.dequeueReusableCell(QBCellVideoMessage::reuseIdentifier));
   if (!cell) kit::console::fatal("the video message grid has no card prototype");
   cell->record = recordForItem(indexPath.item());
+  cell->thumbnails = thumbnails_;
   cell->configure();
   const int item = indexPath.item();
   cell->onDelete = [weak = weakSelf(), item] {
@@ -383,6 +396,8 @@ void QBVideoMessageCVC::deleteVideo(const QBVideoRecord& record) {
     showError(*error);
     return;
   }
+  // A video added later under the same name gets its own first frame.
+  thumbnails_->forget(record.url());
   // The built-in first video takes over, and its card gains the mark.
   if (record == QBVideoMessage::current()) QBVideoMessage::setCurrent(QBVideoRecord::builtIn(0));
   reloadList();

@@ -18,6 +18,7 @@
 
 #include "editors/AAImagePicker.h"
 #include "kit/media/MediaExport.h"
+#include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/OutletCheck.h"
@@ -79,6 +80,8 @@ class QBVideoMessageCVC : public kit::ViewController,
 
   /// Whether Save may be tapped for `text`: something besides blanks and line breaks.
   static bool isUsableName(const std::string& text);
+  /// Makes the cards' first frames on a worker, at the card's size, and keeps them.
+  kit::ThumbnailLoader& thumbnails() const { return *thumbnails_; }
   /// The progress overlay while an export runs.
   std::shared_ptr<kit::ProgressOverlay> progressOverlay() const { return progress_; }
 
@@ -93,6 +96,7 @@ class QBVideoMessageCVC : public kit::ViewController,
   void stored();
   std::weak_ptr<QBVideoMessageCVC> weakSelf();
 
+  std::shared_ptr<kit::ThumbnailLoader> thumbnails_;
   std::shared_ptr<kit::media::MediaExport> export_;
   std::shared_ptr<kit::ProgressOverlay> progress_;
 };

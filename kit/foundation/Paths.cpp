@@ -101,6 +101,12 @@ fsys::path configDirectory() {
          applicationName();
 }
 
+fsys::path cacheDirectory() {
+  if (auto root = overrideRoot()) return *root / "cache" / applicationName();
+  return absoluteEnvironmentPath("XDG_CACHE_HOME").value_or(homeDirectory() / ".cache") /
+         applicationName();
+}
+
 fsys::path dataDirectory() {
   if (auto root = overrideRoot()) return *root / "data" / applicationName();
   return absoluteEnvironmentPath("XDG_DATA_HOME").value_or(homeDirectory() / ".local/share") /

@@ -4,6 +4,7 @@
 // for tests and portable use:
 //   config  = ROOT/config/APP      (else $XDG_CONFIG_HOME/APP, else ~/.config/APP)
 //   data    = ROOT/data/APP        (else $XDG_DATA_HOME/APP,   else ~/.local/share/APP)
+//   cache   = ROOT/cache/APP       (else $XDG_CACHE_HOME/APP,  else ~/.cache/APP)
 //   runtime = ROOT/run/APP         (else $XDG_RUNTIME_DIR/APP, else /tmp/APP-UID)
 //   pictures/videos = ROOT/Pictures, ROOT/Videos (else the XDG user dirs)
 // Relative XDG variables are ignored, as the XDG rules ask. Nothing is created here;
@@ -30,6 +31,8 @@ std::optional<std::filesystem::path> overrideRoot();
 std::filesystem::path configDirectory();
 /// The application's data folder.
 std::filesystem::path dataDirectory();
+/// The application's cache folder: what can be made again from the data, kept to save time.
+std::filesystem::path cacheDirectory();
 /// The application's runtime folder (sockets); private to the user. Callers create it
 /// with mode 0700 and refuse an existing one that another user owns or that others may
 /// enter: the /tmp fallback lives in a folder everyone can write to.

@@ -38,6 +38,14 @@ class LruCache {
     return entries_.front().second;
   }
 
+  /// Forgets the entry for `key`, if any.
+  void erase(const Key& key) {
+    auto found = index_.find(key);
+    if (found == index_.end()) return;
+    entries_.erase(found->second);
+    index_.erase(found);
+  }
+
   /// Forgets every entry.
   void clear() {
     index_.clear();

@@ -51,6 +51,37 @@ void freePacket(AVPacket* packet) {
   ffmpeg().av_packet_free(&packet);
 }
 
+using Converter = std::unique_ptr<SwrContext, void (*)(SwrContext*)>;
+
+/// A converter from what `frame` holds to `format` at `rate` with `channels` channels (0:
+/// the frame's own); null when FFmpeg refuses it.
+Converter makeConverter(const AVFrame* frame, AVSampleFormat format, int rate, int channels) {
+  Converter converter(nullptr, &freeResampler);
+  AVChannelLayout input{};
+  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    ffmpeg().av_channel_layout_default(&input, frame->ch_layout.nb_channels);
+  } else if (ffmpeg().av_channel_layout_copy(&input, &frame->ch_layout) < 0) {
+    return converter;
+  }
+  AVChannelLayout output{};
+  if (channels > 0) {
+    ffmpeg().av_channel_layout_default(&output, channels);
+  } else if (ffmpeg().av_channel_layout_copy(&output, &input) < 0) {
+    ffmpeg().av_channel_layout_uninit(&input);
+    return converter;
+  }
+  SwrContext* made = nullptr;
+  int result = ffmpeg().swr_alloc_set_opts2(&made, &output, format, rate, &input,
+                                            static_cast<AVSampleFormat>(frame->format),
+                                            frame->sample_rate, 0, nullptr);
+  ffmpeg().av_channel_layout_uninit(&input);
+  ffmpeg().av_channel_layout_uninit(&output);
+  converter.reset(made);
+  if (result >= 0) result = ffmpeg().swr_init(made);
+  if (result < 0) converter.reset();
+  return converter;
+}
+
 }  // namespace
 
 AudioDecoder::AudioDecoder(Passkey, std::unique_ptr<MediaInput> input)
@@ -179,25 +210,8 @@ bool AudioDecoder::configureResampler(const AVFrame* frame) {
     return true;
   }
   if (!isPlayableRate(frame->sample_rate)) return false;
-  AVChannelLayout input{};
-  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    ffmpeg().av_channel_layout_default(&input, frame->ch_layout.nb_channels);
-  } else if (ffmpeg().av_channel_layout_copy(&input, &frame->ch_layout) < 0) {
-    return false;
-  }
-  AVChannelLayout output{};
-  ffmpeg().av_channel_layout_default(&output, kOutputChannels);
-  SwrContext* resampler = nullptr;
-  int result = ffmpeg().swr_alloc_set_opts2(
-      &resampler, &output, AV_SAMPLE_FMT_FLT, kOutputSampleRate, &input,
-      static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-  ffmpeg().av_channel_layout_uninit(&input);
-  resampler_.reset(resampler);
-  if (result >= 0) result = ffmpeg().swr_init(resampler);
-  if (result < 0) {
-    resampler_.reset();
-    return false;
-  }
+  resampler_ = makeConverter(frame, AV_SAMPLE_FMT_FLT, kOutputSampleRate, kOutputChannels);
+  if (!resampler_) return false;
   resamplerFormat_ = frame->format;
   resamplerRate_ = frame->sample_rate;
   resamplerChannels_ = frame->ch_layout.nb_channels;
@@ -278,6 +292,109 @@ std::size_t AudioDecoder::read(std::span<float> interleaved, Wait wait) {
     worker_.changed.notify_all();
   }
   return done / kOutputChannels;
+}
+
+namespace {
+
+/// Float planes of `frame` at its own rate and channels: the decoder's own planes when it
+/// hands out planar floats (AAC, MP3, Vorbis, Opus do), else converted by `converter`.
+class NativePlanes {
+ public:
+  NativePlanes() : converter_(nullptr, &freeResampler) {}
+
+  bool take(const AVFrame* frame, const AudioDecoder::TakeSamples& deliver) {
+    const int channels = frame->ch_layout.nb_channels;
+    if (channels <= 0 || frame->nb_samples <= 0) return true;
+    planes_.resize(static_cast<std::size_t>(channels));
+    if (frame->format == AV_SAMPLE_FMT_FLTP) {
+      for (int c = 0; c < channels; ++c) {
+        planes_[static_cast<std::size_t>(c)] =
+            reinterpret_cast<const float*>(frame->extended_data[c]);
+      }
+      deliver(planes_, frame->nb_samples, frame->sample_rate);
+      return true;
+    }
+    if (!configure(frame)) return false;
+    const std::size_t count = static_cast<std::size_t>(frame->nb_samples);
+    storage_.resize(count * static_cast<std::size_t>(channels));
+    std::vector<std::uint8_t*> out(static_cast<std::size_t>(channels));
+    for (int c = 0; c < channels; ++c) {
+      out[static_cast<std::size_t>(c)] =
+          reinterpret_cast<std::uint8_t*>(storage_.data() + static_cast<std::size_t>(c) * count);
+      planes_[static_cast<std::size_t>(c)] = storage_.data() + static_cast<std::size_t>(c) * count;
+    }
+    const int converted = ffmpeg().swr_convert(
+        converter_.get(), out.data(), frame->nb_samples,
+        const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (converted < 0) return false;
+    deliver(planes_, converted, frame->sample_rate);
+    return true;
+  }
+
+ private:
+  bool configure(const AVFrame* frame) {
+    if (converter_ && frame->format == format_ && frame->sample_rate == rate_ &&
+        frame->ch_layout.nb_channels == channels_) {
+      return true;
+    }
+    // Same rate in and out: a format change only, nothing held back.
+    converter_ = makeConverter(frame, AV_SAMPLE_FMT_FLTP, frame->sample_rate, 0);
+    if (!converter_) return false;
+    format_ = frame->format;
+    rate_ = frame->sample_rate;
+    channels_ = frame->ch_layout.nb_channels;
+    return true;
+  }
+
+  Converter converter_;
+  int format_ = -1;
+  int rate_ = 0;
+  int channels_ = 0;
+  std::vector<float> storage_;
+  std::vector<const float*> planes_;
+};
+
+}  // namespace
+
+std::optional<int> AudioDecoder::decodeNative(const TakeSamples& take) {
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(ffmpeg().av_packet_alloc(), &freePacket);
+  if (!packet) return std::nullopt;
+  NativePlanes planes;
+  int rate = 0;
+  bool failed = false;
+  const auto receive = [&] {
+    while (!failed) {
+      const int result = ffmpeg().avcodec_receive_frame(codec_.get(), frame_.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
+      // The same rates the player accepts: a header claiming absurd ones is no sound.
+      if (result < 0 || !isPlayableRate(frame_->sample_rate) ||
+          (rate != 0 && frame_->sample_rate != rate)) {
+        failed = true;
+      } else {
+        rate = frame_->sample_rate;
+        failed = !planes.take(frame_.get(), take);
+      }
+      ffmpeg().av_frame_unref(frame_.get());
+    }
+  };
+  while (!failed) {
+    const int result = ffmpeg().av_read_frame(input_->format(), packet.get());
+    if (result < 0) {
+      // The end, or a read error: what was decoded so far stands.
+      ffmpeg().avcodec_send_packet(codec_.get(), nullptr);
+      receive();
+      break;
+    }
+    if (packet->stream_index == streamIndex_) {
+      const int sent = ffmpeg().avcodec_send_packet(codec_.get(), packet.get());
+      // A damaged packet costs a few milliseconds of sound, not the rest of the file.
+      if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) failed = true;
+    }
+    ffmpeg().av_packet_unref(packet.get());
+    receive();
+  }
+  if (rate == 0) return std::nullopt;
+  return rate;
 }
 
 bool AudioDecoder::isDrained(Wait wait) {

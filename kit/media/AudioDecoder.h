@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,16 @@ class AudioDecoder {
   bool endedWithError() const { return worker_.failed.load(); }
   /// Stops the worker and goes back to the start of the sound (playing again).
   void rewind();
+
+  /// One decoded piece as the file holds it: a plane of float samples per channel, at
+  /// `sampleRate` (the same for every piece of a sound).
+  using TakeSamples =
+      std::function<void(std::span<const float* const> planes, int frames, int sampleRate)>;
+  /// Decodes the whole sound on the calling thread at its own rate and channel count,
+  /// without the conversion to the output format (for measuring a sound, not playing it),
+  /// and hands every piece to `take`. Returns the sample rate, or nothing when decoding
+  /// failed before any sound came out. Use on a fresh decoder, never with start().
+  std::optional<int> decodeNative(const TakeSamples& take);
 
   struct Passkey {
     explicit Passkey() = default;

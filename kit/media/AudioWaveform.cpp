@@ -1,39 +1,24 @@
 #include "kit/media/AudioWaveform.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <tuple>
 
+#include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/AudioDecoder.h"
-#include "kit/media/AudioFormat.h"
+#include "kit/media/PeaksFile.h"
 
 namespace kit::media {
 
 namespace {
 
-constexpr std::size_t kReadFrames = 4800;
 constexpr std::size_t kKeptWaveforms = 16;
 
-/// A file's identity: device, inode, size and modification time.
-using Key = std::tuple<unsigned long, unsigned long, long long, long long>;
-
-std::optional<Key> keyFor(const std::filesystem::path& file) {
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
-  return Key{status.st_dev, status.st_ino, status.st_size,
-             status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
-}
-
-struct Fine {
-  std::vector<float> peaks;  // one per 10 ms
-  double duration = 0;
-};
+using Key = SoundIdentity;
+using Fine = KeptPeaks;
 
 std::mutex& cacheLock() {
   static std::mutex lock;
@@ -59,31 +44,37 @@ std::optional<Fine> kept(const Key& key) {
   return found->second;
 }
 
-/// Peaks of every `window` frames, louder channel.
-std::vector<float> windowPeaks(AudioDecoder& decoder, std::size_t window, std::size_t& frames) {
-  std::vector<float> peaks;
-  std::vector<float> buffer(kReadFrames * kOutputChannels);
-  float peak = 0;
-  std::size_t inWindow = 0;
-  frames = 0;
-  decoder.start();
-  for (;;) {
-    const std::size_t read = decoder.read(buffer, AudioDecoder::Wait::forData);
-    if (read == 0) break;
-    frames += read;
-    for (std::size_t frame = 0; frame < read; ++frame) {
-      for (int channel = 0; channel < kOutputChannels; ++channel) {
-        peak = std::max(peak, std::abs(buffer[frame * kOutputChannels + channel]));
-      }
-      if (++inWindow == window) {
-        peaks.push_back(std::min(peak, 1.0f));
-        peak = 0;
-        inWindow = 0;
-      }
-    }
+/// Keeps `fine` on disk for the next run (a failed write costs only time).
+void keepOnDisk(const Key& key, const Fine& fine) {
+  if (auto error = PeaksFile::write(key, fine)) {
+    console::log("waveform: cannot keep the peaks: " + *error);
   }
+}
+
+/// Peaks of every 10 ms of the sound as the file holds it (its own rate, the loudest
+/// channel): no conversion to the output format, no hand-over between threads.
+std::optional<Fine> measure(AudioDecoder& decoder) {
+  std::vector<float> peaks;
+  float peak = 0;
+  std::size_t window = 0;
+  std::size_t inWindow = 0;
+  std::size_t frames = 0;
+  const auto rate =
+      decoder.decodeNative([&](std::span<const float* const> planes, int count, int sampleRate) {
+        if (window == 0) window = static_cast<std::size_t>(std::max(1, (sampleRate + 50) / 100));
+        for (int frame = 0; frame < count; ++frame) {
+          for (const float* plane : planes) peak = std::max(peak, std::abs(plane[frame]));
+          if (++inWindow == window) {
+            peaks.push_back(std::min(peak, 1.0f));
+            peak = 0;
+            inWindow = 0;
+          }
+        }
+        frames += static_cast<std::size_t>(count);
+      });
+  if (!rate) return std::nullopt;
   if (inWindow > 0) peaks.push_back(std::min(peak, 1.0f));
-  return peaks;
+  return Fine{std::move(peaks), static_cast<double>(frames) / *rate};
 }
 
 std::vector<float> reduce(const std::vector<float>& fine, int columns) {
@@ -108,16 +99,10 @@ std::variant<Fine, std::string> computeFine(const std::filesystem::path& file) {
   auto opened = AudioDecoder::openFile(
       file, file.extension().string().substr(file.extension().empty() ? 0 : 1));
   if (auto* failure = std::get_if<std::string>(&opened)) return *failure;
-  auto& decoder = *std::get<std::unique_ptr<AudioDecoder>>(opened);
   // 10 ms windows: the reduction to columns needs no length known beforehand.
-  std::size_t frames = 0;
-  Fine fine;
-  fine.peaks = windowPeaks(decoder, AudioWaveform::kWindowSamples, frames);
-  if (decoder.endedWithError() && frames == 0) {
-    return std::string("The sound could not be decoded.");
-  }
-  fine.duration = secondsForFrames(frames);
-  return fine;
+  auto fine = measure(*std::get<std::unique_ptr<AudioDecoder>>(opened));
+  if (!fine) return std::string("The sound could not be decoded.");
+  return *std::move(fine);
 }
 
 AudioWaveform::Computed reduced(const std::variant<Fine, std::string>& computed, int columns) {
@@ -138,14 +123,19 @@ AudioWaveform::Computed AudioWaveform::compute(const std::filesystem::path& file
 
 void AudioWaveform::keepPeaks(const std::filesystem::path& file, std::vector<float> windowPeaks,
                               double duration) {
-  if (auto key = keyFor(file)) keep(*key, Fine{std::move(windowPeaks), duration});
+  const auto key = SoundIdentity::of(file);
+  if (!key) return;
+  Fine fine{std::move(windowPeaks), duration};
+  keep(*key, fine);
+  // The file is synced before it is renamed into place: not on the caller's thread.
+  std::thread([key = *key, fine = std::move(fine)] { keepOnDisk(key, fine); }).detach();
 }
 
 std::shared_ptr<void> AudioWaveform::load(const std::filesystem::path& file, int columns,
                                           Done done) {
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> wanted = token;
-  const auto key = keyFor(file);
+  const auto key = SoundIdentity::of(file);
   if (key && columns > 0) {
     if (auto fine = kept(*key)) {
       RunLoop::main().async([wanted, done, result = reduced(*std::move(fine), columns)] {
@@ -155,8 +145,17 @@ std::shared_ptr<void> AudioWaveform::load(const std::filesystem::path& file, int
     }
   }
   std::thread([file, columns, key, wanted, done] {
-    auto fine = computeFine(file);
-    if (key && std::holds_alternative<Fine>(fine)) keep(*key, std::get<Fine>(fine));
+    std::variant<Fine, std::string> fine = std::string();
+    if (auto onDisk = key ? PeaksFile::read(*key) : std::nullopt) {
+      keep(*key, *onDisk);
+      fine = *std::move(onDisk);
+    } else {
+      fine = computeFine(file);
+      if (key && std::holds_alternative<Fine>(fine)) {
+        keep(*key, std::get<Fine>(fine));
+        keepOnDisk(*key, std::get<Fine>(fine));
+      }
+    }
     Computed result =
         columns > 0 ? reduced(fine, columns) : Computed(std::string("no columns to draw"));
     RunLoop::main().async([wanted, done, result = std::move(result)] {

@@ -1,10 +1,11 @@
 #pragma once
 // The outline of a sound for drawing: its length and, per column, the loudest sample in
 // that stretch (0 to 1). Computing it decodes the whole file, so it runs on a worker
-// (load). The loudest sample of every 10 ms is kept per file (by device, inode, size and
-// modification time, so moving or renaming the file keeps it), so opening the same
-// recording again shows its waveform at once; the recorder keeps what it measured while
-// recording, so a new recording needs no decoding at all.
+// (load), at the file's own rate and channels. The loudest sample of every 10 ms is kept
+// per file (by device, inode, size and modification time, so moving or renaming the file
+// keeps it), in memory and in a small file in the cache folder (PeaksFile), so opening
+// the same recording again, also in a later run, shows its waveform at once; the recorder
+// keeps what it measured while recording, so a new recording needs no decoding at all.
 
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,8 @@ struct AudioWaveform {
   /// Decodes `file` and reduces it to `columns` peaks (calling thread). The error text
   /// when the file cannot be decoded.
   static Computed compute(const std::filesystem::path& file, int columns);
-  /// The kept waveform, or computes it on a worker; `done` runs on the main loop (at once,
+  /// The kept waveform (memory, else the peak file read on a worker), or computes it on a
+  /// worker; `done` runs on the main loop (at once,
   /// through the loop, when it was kept). Holding the returned token keeps `done` wanted:
   /// dropping it means `done` is not called.
   using Done = std::function<void(const Computed&)>;
@@ -34,7 +36,7 @@ struct AudioWaveform {
   /// just written (main thread or any).
   static void keepPeaks(const std::filesystem::path& file, std::vector<float> windowPeaks,
                         double duration);
-  /// Forgets every kept waveform (tests, benchmarks).
+  /// Forgets every waveform kept in memory (tests, benchmarks); the peak files stay.
   static void clearCache();
 };
 

@@ -48,13 +48,21 @@ std::optional<Image> decodeVideo(const std::filesystem::path& path, int sidePx) 
 
 std::shared_ptr<ThumbnailLoader> ThumbnailLoader::make(int sidePx, double scale,
                                                        std::size_t cacheSize) {
-  std::shared_ptr<ThumbnailLoader> loader(new ThumbnailLoader(sidePx, scale, cacheSize));
+  return make(sidePx, sidePx, scale, cacheSize);
+}
+
+std::shared_ptr<ThumbnailLoader> ThumbnailLoader::make(int widthPx, int heightPx, double scale,
+                                                       std::size_t cacheSize) {
+  std::shared_ptr<ThumbnailLoader> loader(new ThumbnailLoader(widthPx, heightPx, scale, cacheSize));
   loader->start();
   return loader;
 }
 
-ThumbnailLoader::ThumbnailLoader(int sidePx, double scale, std::size_t cacheSize)
-    : sidePx_(std::max(1, sidePx)), scale_(scale), cache_(cacheSize) {}
+ThumbnailLoader::ThumbnailLoader(int widthPx, int heightPx, double scale, std::size_t cacheSize)
+    : widthPx_(std::max(1, widthPx)),
+      heightPx_(std::max(1, heightPx)),
+      scale_(scale),
+      cache_(cacheSize) {}
 
 ThumbnailLoader::~ThumbnailLoader() {
   {
@@ -70,7 +78,8 @@ void ThumbnailLoader::start() {
   // Decoding is the whole cost: a second worker halves the first screen on two cores.
   const int count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
   for (int i = 0; i < count; ++i) {
-    workers_.emplace_back(&ThumbnailLoader::work, queue_, weak_from_this(), sidePx_, scale_);
+    workers_.emplace_back(&ThumbnailLoader::work, queue_, weak_from_this(), widthPx_, heightPx_,
+                          scale_);
   }
 }
 
@@ -105,13 +114,17 @@ void ThumbnailLoader::cancelPending() {
   queue_->jobs.clear();
 }
 
+void ThumbnailLoader::forget(const std::filesystem::path& path) {
+  cache_.erase(path.string());
+}
+
 void ThumbnailLoader::waitUntilIdle() {
   std::unique_lock lock(queue_->mutex);
   queue_->changed.wait(lock, [this] { return queue_->jobs.empty() && queue_->busy == 0; });
 }
 
 void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner,
-                           int sidePx, double scale) {
+                           int widthPx, int heightPx, double scale) {
   std::unique_lock lock(queue->mutex);
   while (true) {
     queue->changed.wait(lock, [&] { return queue->stopping || !queue->jobs.empty(); });
@@ -120,7 +133,7 @@ void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<Thumbnail
     queue->jobs.pop_back();
     ++queue->busy;
     lock.unlock();
-    auto thumbnail = makeThumbnail(job.path, job.kind, sidePx, scale);
+    auto thumbnail = makeThumbnail(job.path, job.kind, widthPx, heightPx, scale);
     // The owner is locked on the main thread only: the last reference must not go here.
     RunLoop::main().async([owner, path = job.path, thumbnail = std::move(thumbnail)]() mutable {
       if (auto loader = owner.lock()) loader->deliver(path, std::move(thumbnail));
@@ -144,15 +157,28 @@ void ThumbnailLoader::deliver(const std::filesystem::path& path, std::optional<I
 
 std::optional<Image> ThumbnailLoader::makeThumbnail(const std::filesystem::path& path,
                                                     AssetKind kind, int sidePx, double scale) {
-  auto picture = kind == AssetKind::photo ? decodePicture(path, sidePx) : decodeVideo(path, sidePx);
+  return makeThumbnail(path, kind, sidePx, sidePx, scale);
+}
+
+std::optional<Image> ThumbnailLoader::makeThumbnail(const std::filesystem::path& path,
+                                                    AssetKind kind, int widthPx, int heightPx,
+                                                    double scale) {
+  // Decoded to cover the longer side: the middle cut then fills the other one too.
+  const int coverPx = std::max(widthPx, heightPx);
+  auto picture =
+      kind == AssetKind::photo ? decodePicture(path, coverPx) : decodeVideo(path, coverPx);
   if (!picture || picture->widthPx() <= 0 || picture->heightPx() <= 0) return std::nullopt;
-  return squareThumbnail(*picture, sidePx, scale);
+  return coverThumbnail(*picture, widthPx, heightPx, scale);
 }
 
 Image ThumbnailLoader::squareThumbnail(const Image& image, int sidePx, double scale) {
-  const double side = sidePx / scale;
-  Canvas canvas({side, side}, scale);
-  canvas.drawImage(image, Rect::make(0, 0, side, side), ContentMode::aspectFill);
+  return coverThumbnail(image, sidePx, sidePx, scale);
+}
+
+Image ThumbnailLoader::coverThumbnail(const Image& image, int widthPx, int heightPx, double scale) {
+  const Size size{widthPx / scale, heightPx / scale};
+  Canvas canvas(size, scale);
+  canvas.drawImage(image, Rect::make(0, 0, size.width, size.height), ContentMode::aspectFill);
   return std::move(canvas).takeImage();
 }
 

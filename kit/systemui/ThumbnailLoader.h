@@ -1,7 +1,7 @@
 #pragma once
-// Square thumbnails of pictures and videos, made on worker threads (two, or one on a
-// single core) and kept in a
-// least-recently-used cache. A request answers at once from the cache, else queues the
+// Thumbnails of pictures and videos (square, or any size a card shows them at: the middle
+// of the picture filling it), made on worker threads (two, or one on a single core) and
+// kept in a least-recently-used cache. A request answers at once from the cache, else queues the
 // file; the newest request is made first (the rows the user scrolled to now), and
 // requests no one waits for any more can be dropped with cancelPending(). Answers come on
 // the main queue and only while the loader lives.
@@ -36,6 +36,9 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
 
   /// Thumbnails `sidePx` pixels square at `scale`, `cacheSize` of them kept.
   static std::shared_ptr<ThumbnailLoader> make(int sidePx, double scale, std::size_t cacheSize);
+  /// Thumbnails `widthPx` x `heightPx` at `scale`: the middle of each picture filling them.
+  static std::shared_ptr<ThumbnailLoader> make(int widthPx, int heightPx, double scale,
+                                               std::size_t cacheSize);
   ~ThumbnailLoader();
   ThumbnailLoader(const ThumbnailLoader&) = delete;
   ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
@@ -46,15 +49,22 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   void request(const std::filesystem::path& path, AssetKind kind, Done done);
   /// Forgets every request not started yet (their `done` is never called).
   void cancelPending();
+  /// Forgets the kept thumbnail of `path` (a file replaced or deleted), so a new file under
+  /// the same name is made afresh.
+  void forget(const std::filesystem::path& path);
   /// Blocks until the worker has nothing queued (tests and benchmarks, then advance the
   /// main queue to deliver).
   void waitUntilIdle();
 
   /// The middle square of `image`, scaled to `sidePx` pixels.
   static Image squareThumbnail(const Image& image, int sidePx, double scale);
+  /// The middle of `image` filling `widthPx` x `heightPx`.
+  static Image coverThumbnail(const Image& image, int widthPx, int heightPx, double scale);
   /// Makes one thumbnail on the calling thread; nothing when the file does not decode.
   static std::optional<Image> makeThumbnail(const std::filesystem::path& path, AssetKind kind,
                                             int sidePx, double scale);
+  static std::optional<Image> makeThumbnail(const std::filesystem::path& path, AssetKind kind,
+                                            int widthPx, int heightPx, double scale);
 
  private:
   struct Job {
@@ -69,13 +79,14 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
     bool stopping = false;
   };
 
-  ThumbnailLoader(int sidePx, double scale, std::size_t cacheSize);
+  ThumbnailLoader(int widthPx, int heightPx, double scale, std::size_t cacheSize);
   void start();
-  static void work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner, int sidePx,
-                   double scale);
+  static void work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner, int widthPx,
+                   int heightPx, double scale);
   void deliver(const std::filesystem::path& path, std::optional<Image> thumbnail);
 
-  int sidePx_;
+  int widthPx_;
+  int heightPx_;
   double scale_;
   LruCache<std::string, std::optional<Image>> cache_;
   std::map<std::string, std::vector<Done>> waiting_;  // main thread only

@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "kit/graphics/ShadowRing.h"
 #include "kit/ui/AnimationEngine.h"
 #include "kit/ui/LayerCache.h"
 #include "kit/ui/Occlusion.h"
@@ -94,6 +95,13 @@ void drawShadow(const View& view, const Surface& surface, double alpha, Canvas& 
   const Layer& layer = view.layer();
   Color color = layer.shadowColor();
   color.a *= layer.shadowOpacity() * alpha;
+  // An opaque background fills the shape next and hides the shadow's middle: only the
+  // ring around it is composited (a backdrop would read the middle, so not with one).
+  if (alpha >= 1 && view.presentationBackgroundColor().a >= 1 && !view.drawsBackdrop()) {
+    drawShadowUnderOpaqueShape(canvas, surface.bounds, surface.cornerRadius, color,
+                               layer.shadowOffset(), layer.shadowRadius(), surface.corners);
+    return;
+  }
   canvas.drawShadow(surface.bounds, surface.cornerRadius, color, layer.shadowOffset(),
                     layer.shadowRadius(), surface.corners);
 }

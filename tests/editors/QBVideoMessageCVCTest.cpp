@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "kit/systemui/PhotoGridVC.h"
 #include "kit/systemui/PrivacySettingsVC.h"
 #include "kit/systemui/ThumbnailLoader.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TextField.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
@@ -45,6 +47,11 @@ class VideoMessageTest : public EditorTest {
     auto* cell = dynamic_cast<QBCellVideoMessage*>(grid().cellForItem({0, item}));
     EXPECT_NE(cell, nullptr) << "card " << item << " is not visible";
     return *cell;
+  }
+  /// Lets the grid's loader finish the first frames it was asked for, and hands them over.
+  void framesArrive() {
+    screen_->thumbnails().waitUntilIdle();
+    advance(0);
   }
   bool marked(int item) {
     return card(item).imageViewIndicator.lock()->resourceName() == "ic_checkmark_alt";
@@ -135,6 +142,7 @@ TEST_F(VideoMessageTest, AFreshInstallShowsTheTwoBuiltInVideosWithTheFirstMarked
   EXPECT_EQ(marks(2), (std::vector<bool>{true, false}));
   EXPECT_EQ(card(0).containerView.lock()->layer().shadowColor(), kit::Color::rgb(34, 201, 114));
   EXPECT_EQ(card(1).containerView.lock()->layer().shadowColor(), kit::Color::darkGray());
+  framesArrive();
   for (int item = 0; item < 2; ++item) {
     EXPECT_TRUE(card(item).buttonTrash.lock()->isHidden()) << item;
     EXPECT_TRUE(card(item).imageView.lock()->image()) << "the first frame of built-in " << item;
@@ -248,6 +256,7 @@ TEST_F(VideoMessageTest, AVideoFromTheLibraryIsCopiedUnderItsNameAndStaysInTheLi
   EXPECT_TRUE(fs::exists(original)) << "the user's own video stays where it was";
   EXPECT_FALSE(screen_->urlToSave);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Default 1", "Default 2", "Party"}));
+  framesArrive();
   EXPECT_TRUE(card(2).imageView.lock()->image());
   EXPECT_NE(card(2).imageView.lock()->resourceName(), "ic_video_message");
 }
@@ -383,7 +392,56 @@ TEST_F(VideoMessageTest, ARecordingThatDoesNotDecodeGetsACardWithAPlaceholder) {
   pick(cameraRecording("movie-1.mp4", false));
   saveAs("Glitch");
   ASSERT_EQ(titles().back(), "Glitch");
+  framesArrive();
   EXPECT_EQ(card(2).imageView.lock()->resourceName(), "ic_video_message");
+}
+
+TEST_F(VideoMessageTest, CardsShowAGreyAreaUntilTheirFirstFrameIsMadeAtTheCardsSize) {
+  fs::copy_file(clip(), folder() / "A.mp4");
+  open();
+  // A video no card asked for yet: its frame can only come through the main queue.
+  fs::copy_file(clip(), folder() / "C.mp4");
+  auto& shown = card(2);
+  shown.record = QBVideoRecord::imported((folder() / "C.mp4").string());
+  shown.configure();
+  auto& image = *shown.imageView.lock();
+  EXPECT_FALSE(image.image()) << "made on a worker, not while the card is configured";
+  EXPECT_EQ(image.backgroundColor(), QBCellVideoMessage::placeholderColor());
+  framesArrive();
+  ASSERT_TRUE(image.image());
+  const auto size = QBVideoMessageCVC::itemSize(kit::Screen::main().bounds().width());
+  const double scale = kit::Screen::main().scale();
+  EXPECT_EQ(image.image()->widthPx(), static_cast<int>(std::ceil(size.width * scale)));
+  EXPECT_EQ(image.image()->heightPx(), static_cast<int>(std::ceil(size.height * scale)));
+}
+
+TEST_F(VideoMessageTest, AReusedCardNeverShowsTheFrameOfTheVideoItShowedBefore) {
+  // Two videos whose first frames differ: the test clip and the second built-in video.
+  fs::copy_file(clip(), folder() / "A.mp4");
+  fs::copy_file(QBVideoRecord::builtIn(1).url(), folder() / "B.mp4");
+  open();
+  auto& reused = card(2);
+  const auto first = *reused.record;
+  // The card is given another video before the first one's frame arrives, as a scroll
+  // that recycles it does.
+  const auto other = first.url().filename() == "A.mp4" ? folder() / "B.mp4" : folder() / "A.mp4";
+  reused.record = QBVideoRecord::imported(other.string());
+  reused.configure();
+  framesArrive();
+  std::optional<kit::Image> firstFrame, otherFrame;
+  ASSERT_TRUE(screen_->thumbnails().cached(first.url(), firstFrame));
+  ASSERT_TRUE(screen_->thumbnails().cached(other, otherFrame));
+  ASSERT_TRUE(firstFrame && otherFrame);
+  const auto shown = reused.imageView.lock()->image();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->surface(), otherFrame->surface());
+  EXPECT_NE(shown->surface(), firstFrame->surface());
+
+  // Given back its first video, which is kept by now: shown at once.
+  reused.record = first;
+  reused.configure();
+  ASSERT_TRUE(reused.imageView.lock()->image());
+  EXPECT_EQ(reused.imageView.lock()->image()->surface(), firstFrame->surface());
 }
 
 TEST_F(VideoMessageTest, DeletingAddedVideosAsksFirstAndMovesTheMarkOnlyForTheCurrentOne) {

@@ -164,7 +164,13 @@ QBVideoMessageCVC* openVideoMessages(kit::HeadlessBackend& backend) {
   homeStack(backend).pushViewController(
       kit::Storyboard::named("Main").instantiate("QBVideoMessageCVC"), false);
   backend.advance(0.5);
-  return dynamic_cast<QBVideoMessageCVC*>(homeStack(backend).topViewController());
+  auto* manager = dynamic_cast<QBVideoMessageCVC*>(homeStack(backend).topViewController());
+  // The cards' first frames are made on workers: the pictures show them arrived.
+  if (manager) {
+    manager->thumbnails().waitUntilIdle();
+    backend.advance(0);
+  }
+  return manager;
 }
 
 /// The video message manager with `step` done on it.
@@ -174,6 +180,9 @@ std::function<void(kit::HeadlessBackend&)> onVideoMessages(
     auto* manager = openVideoMessages(backend);
     if (!manager) return;
     step(*manager, backend);
+    backend.window().layoutIfNeeded();
+    // Cards the step brought into view ask for their frames now.
+    manager->thumbnails().waitUntilIdle();
     backend.advance(0.6);
   };
 }

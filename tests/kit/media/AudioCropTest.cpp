@@ -1,9 +1,14 @@
 // The cropper's engine: the waveform of a recording and the trimmed copy written over it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <string>
+
 #include "kit/media/AudioRecorder.h"
 #include "kit/media/AudioTrimmer.h"
 #include "kit/media/AudioWaveform.h"
+#include "kit/media/PeaksFile.h"
 #include "kit/media/TestMicrophone.h"
 #include "tests/kit/media/MediaFixture.h"
 #include "tests/kit/media/RecorderFixture.h"
@@ -34,6 +39,25 @@ class AudioCropTest : public MediaTest {
     RunLoop::main().advance(seconds);
     EXPECT_EQ(recorder->stop(), std::nullopt);
     return file;
+  }
+
+  /// Spoils the recording's bytes but keeps its size and time: only peaks kept for it can
+  /// answer now. Returns the time.
+  static std::filesystem::file_time_type spoil(const std::filesystem::path& file) {
+    const auto size = std::filesystem::file_size(file);
+    const auto written = std::filesystem::last_write_time(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+    std::filesystem::last_write_time(file, written);
+    return written;
+  }
+  /// The 3-second test voice's waveform in 30 columns: a syllable at 0.1 s, the pause at 2.1 s.
+  static void expectTheVoice(const AudioWaveform::Computed& computed) {
+    ASSERT_TRUE(std::holds_alternative<AudioWaveform>(computed)) << std::get<std::string>(computed);
+    const auto& waveform = std::get<AudioWaveform>(computed);
+    EXPECT_NEAR(waveform.duration, 3.0, 0.011);
+    ASSERT_EQ(waveform.peaks.size(), 30u);
+    EXPECT_GT(waveform.peaks[1], 0.1f);
+    EXPECT_LT(waveform.peaks[21], 0.02f);
   }
 
   AudioWaveform::Computed load(const std::filesystem::path& file, int columns) {
@@ -108,20 +132,45 @@ TEST_F(AudioCropTest, AWaveformIsKeptUntilTheFileChanges) {
 
 TEST_F(AudioCropTest, ARecordingBringsItsWaveformAlongThroughAMoveAndARename) {
   const auto file = record("voice.m4a", 3.0);
-  // Spoil the bytes but keep the file, its size and its time: only what the recorder
-  // measured can answer now.
-  const auto size = std::filesystem::file_size(file);
-  const auto written = std::filesystem::last_write_time(file);
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
-  std::filesystem::last_write_time(file, written);
+  // Only what the recorder measured can answer for the spoiled bytes.
+  spoil(file);
   const auto renamed = folder_.path() / "Greeting.m4a";
   std::filesystem::rename(file, renamed);
-  auto computed = load(renamed, 30);
-  ASSERT_TRUE(std::holds_alternative<AudioWaveform>(computed)) << std::get<std::string>(computed);
-  const auto& waveform = std::get<AudioWaveform>(computed);
-  EXPECT_NEAR(waveform.duration, 3.0, 0.011);
-  EXPECT_GT(waveform.peaks[1], 0.1f);
-  EXPECT_LT(waveform.peaks[21], 0.02f);
+  expectTheVoice(load(renamed, 30));
+}
+
+TEST_F(AudioCropTest, TheWaveformIsMeasuredAtTheFilesOwnRateAndChannels) {
+  // Decoded as stored (16-bit PCM here, converted to floats only): the length and the
+  // loudness come out right whatever the rate and the channel count.
+  const test_sounds::Tone tones[] = {
+      {1.5, 440, 44100, 1, 0.5}, {1.5, 440, 22050, 2, 0.25}, {0.75, 300, 8000, 1, 0.8}};
+  for (const auto& tone : tones) {
+    SCOPED_TRACE(std::to_string(tone.sampleRate) + " Hz, " + std::to_string(tone.channels));
+    const auto file = this->tone("tone-" + std::to_string(tone.sampleRate) + ".wav", tone);
+    auto computed = AudioWaveform::compute(file, 10);
+    ASSERT_TRUE(std::holds_alternative<AudioWaveform>(computed)) << std::get<std::string>(computed);
+    const auto& waveform = std::get<AudioWaveform>(computed);
+    EXPECT_NEAR(waveform.duration, tone.seconds, 0.001);
+    for (float peak : waveform.peaks) EXPECT_NEAR(peak, tone.amplitude, 0.01);
+  }
+}
+
+TEST_F(AudioCropTest, AWaveformOutlivesTheRunInItsPeakFileUntilTheFileChanges) {
+  const auto file = record("voice.m4a", 3.0);
+  // The recorder's peaks reach the disk on a worker.
+  const auto sound = kit::media::SoundIdentity::of(file);
+  ASSERT_TRUE(sound);
+  ASSERT_TRUE(waitUntil([&] { return kit::media::PeaksFile::read(*sound).has_value(); }));
+  // Spoiled bytes, and what this run kept forgotten: only the peak file the recorder left
+  // can answer now, as in the next run.
+  const auto written = spoil(file);
+  AudioWaveform::clearCache();
+  expectTheVoice(load(file, 30));
+
+  // Another time on the file: the peak file no longer answers for it.
+  std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+  AudioWaveform::clearCache();
+  EXPECT_TRUE(std::holds_alternative<std::string>(load(file, 30)));
 }
 
 TEST_F(AudioCropTest, AWaveformOfSomethingElseIsAnError) {
