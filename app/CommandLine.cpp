@@ -11,7 +11,8 @@ namespace {
 // Options followed by a value.
 constexpr std::array<std::string_view, 3> kValueOptions = {"--screen", "--data-dir", "--script"};
 // Options that stand alone.
-constexpr std::array<std::string_view, 2> kFlagOptions = {"--fullscreen", "--headless"};
+constexpr std::array<std::string_view, 3> kFlagOptions = {"--fullscreen", "--headless",
+                                                          "--list-presets"};
 
 bool takesValue(std::string_view name) {
   for (auto option : kValueOptions) {
@@ -72,7 +73,11 @@ std::optional<std::string> CommandLine::takeOption(const std::string& name,
                                                    std::optional<std::string> value) {
   if (isFlag(name)) {
     if (value) return name + " takes no value";
-    (name == "--fullscreen" ? fullscreen : headless) = true;
+    if (name == "--list-presets") {
+      action = Action::kListPresets;
+    } else {
+      (name == "--fullscreen" ? fullscreen : headless) = true;
+    }
     return std::nullopt;
   }
   if (!takesValue(name)) return "unknown option " + name;
@@ -102,6 +107,10 @@ std::optional<std::string> CommandLine::takeURL(const std::string& argument) {
 std::optional<std::string> CommandLine::checkCombination() const {
   if (script && !headless) return "--script runs only with --headless";
   if (fullscreen && headless) return "--fullscreen has no window to fill with --headless";
+  if (action == Action::kListPresets &&
+      (headless || url || script || fullscreen || screen || !importFiles.empty())) {
+    return "--list-presets prints the presets and ends: it runs alone (with --data-dir at most)";
+  }
   if (!importFiles.empty() && (headless || url || script)) {
     return "--import copies files and ends: it runs alone (with --data-dir at most)";
   }
@@ -114,7 +123,8 @@ std::string CommandLine::usage() {
          "\n"
          "Stages a fake incoming call. With a URL such as 'zquibo3://call?schedule=10'\n"
          "the running Quibo opens it (a call ringing after 10 seconds); when none runs,\n"
-         "a new one starts with it.\n"
+         "a new one starts with it. '&preset=NAME' at its end (NAME percent-encoded)\n"
+         "applies a saved preset before the call.\n"
          "\n"
          "options:\n"
          "  --screen WxH      the phone shape in points: 390x844 (default), 375x667@2, se\n"
@@ -124,6 +134,7 @@ std::string CommandLine::usage() {
          "  --import FILE...  copy sounds (ringtones, voice messages) and videos (video\n"
          "                    messages) into Quibo, then end; put it last\n"
          "  --script FILE     with --headless: play an automation script (docs/backends.md)\n"
+         "  --list-presets    print the names of the saved presets, one a line, and end\n"
          "  --version         print the version and build number\n"
          "  --help            print this help\n";
 }

@@ -3,6 +3,7 @@
 //   quibo [URL] [--screen WxH] [--fullscreen] [--data-dir DIR]
 //   quibo --headless [--script FILE] [--screen WxH] [--data-dir DIR] [URL]
 //   quibo --import FILE... [--data-dir DIR]
+//   quibo --list-presets [--data-dir DIR]
 //   quibo --help | --version
 // Options take their value as the next argument or after "=" (--screen=375x667).
 // A URL must be a zquibo3 URL in printable ASCII; anything wrong is a message for the
@@ -16,7 +17,7 @@
 
 class CommandLine {
  public:
-  enum class Action { kRun, kHelp, kVersion };
+  enum class Action { kRun, kHelp, kVersion, kListPresets };
 
   Action action = Action::kRun;
   /// A zquibo3 URL to open (handed to the running instance when there is one).

@@ -1,12 +1,18 @@
 #include "app/QuiboApp.h"
 
 #include "kit/foundation/FileSystem.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/FfmpegLibrary.h"
 #include "kit/systemui/PermissionPrompt.h"
 #include "kit/systemui/PrivacySettingsVC.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/TabBarController.h"
 #include "model/QBImporter.h"
+#include "model/QBPresetStore.h"
+#include "shell/QBDesktopEntry.h"
 #include "storyboard/MainStoryboard.h"
 
 namespace {
@@ -15,6 +21,24 @@ namespace {
 // the home screen up and idle, it is loaded on a background thread so the first ringtone
 // does not wait for it.
 constexpr double kMediaPreloadDelay = 1.0;
+
+constexpr const char* kPresetsScene = "QBPresetsTVC";
+
+// Pushes the presets screen onto the navigation stack on top (the home tab's, unless a
+// screen is presented over it).
+std::optional<std::string> pushPresetsScreen() {
+  kit::ViewController* top = kit::topMostViewController();
+  if (!top) return "no screen to open the presets from";
+  auto* navigation = dynamic_cast<kit::NavigationController*>(top);
+  if (auto* tabs = dynamic_cast<kit::TabBarController*>(top)) {
+    navigation = dynamic_cast<kit::NavigationController*>(tabs->selectedViewController());
+  }
+  if (!navigation) navigation = top->navigationController();
+  if (!navigation) return "the screen on top has no navigation to push the presets onto";
+  navigation->pushViewController(
+      kit::Storyboard::named(AppDelegate::kStoryboard).instantiate(kPresetsScene), true);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -27,6 +51,14 @@ QuiboApp::QuiboApp(kit::Backend& backend) : backend_(backend), delegate_(backend
   backend_.setFileDropHandler([](const std::vector<std::string>& paths) {
     QBImporter::importFiles(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
   });
+  // The launcher's quick actions follow the presets.
+  auto& center = kit::NotificationCenter::defaultCenter();
+  presetChanges_ =
+      kit::Observation(center, center.addObserver(QBPresetStore::didChangeNotification(), [] {
+        std::vector<std::string> names;
+        for (const auto& preset : QBPresetStore::list()) names.push_back(preset.name);
+        QBDesktopEntry::refreshUserCopy(names);
+      }));
 }
 
 QuiboApp::~QuiboApp() {
@@ -64,4 +96,8 @@ void QuiboApp::addScriptVerbs(kit::ScriptRunner& runner) {
         return std::nullopt;
       },
       1);
+  runner.addCommand(
+      "presets",
+      [](const kit::ScriptCommand&) -> std::optional<std::string> { return pushPresetsScreen(); },
+      0);
 }

@@ -9,6 +9,7 @@
 
 #include "kit/backend/Backend.h"
 #include "kit/backend/ScriptRunner.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 
 class QuiboApp {
@@ -25,7 +26,8 @@ class QuiboApp {
   /// Saves what must be saved before the process ends (once).
   void terminate();
 
-  /// Adds the app's verbs to a script runner: `url URL` opens a URL as the system would.
+  /// Adds the app's verbs to a script runner: `url URL` opens a URL as the system would;
+  /// `presets` pushes the presets screen onto the navigation stack on top.
   void addScriptVerbs(kit::ScriptRunner& runner);
 
   AppDelegate& delegate() { return delegate_; }
@@ -35,4 +37,5 @@ class QuiboApp {
   kit::Backend& backend_;
   AppDelegate delegate_;
   bool terminated_ = false;
+  kit::Observation presetChanges_;
 };

@@ -21,6 +21,7 @@
 #include "kit/services/SingleInstance.h"
 #include "kit/ui/Screen.h"
 #include "model/QBImporter.h"
+#include "model/QBPresetStore.h"
 #include "shell/QBURLCommand.h"
 
 namespace {
@@ -63,6 +64,12 @@ int importFiles(const std::vector<std::filesystem::path>& files) {
   for (const auto& skipped : result.skipped)
     std::fprintf(stderr, "quibo: skipped %s\n", skipped.c_str());
   return result.skipped.empty() ? 0 : 1;
+}
+
+// `quibo --list-presets`: the names the quick actions and "&preset=NAME" take.
+int listPresets() {
+  for (const auto& preset : QBPresetStore::list()) std::printf("%s\n", preset.name.c_str());
+  return 0;
 }
 
 int runHeadless(const CommandLine& line) {
@@ -131,10 +138,12 @@ int main(int argc, char** argv) {
       std::printf("quibo %s (%s)\n", build_info::kVersion, build_info::kBuild);
       return 0;
     case CommandLine::Action::kRun:
+    case CommandLine::Action::kListPresets:
       break;
   }
   if (line.dataDirectory) kit::paths::setOverrideRoot(*line.dataDirectory);
   if (!line.importFiles.empty()) return importFiles(line.importFiles);
+  if (line.action == CommandLine::Action::kListPresets) return listPresets();
   if (line.url && !line.headless) {
     int status = 0;
     if (handedToRunningInstance(*line.url, status)) return status;

@@ -22,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   QBURLCommand::scheduleDelay(line);
   QBURLCommand::parseInteger(line);
+  // A preset name that is accepted is text: no control character may come through.
+  if (const auto parameter = QBURLCommand::presetParameter(line)) {
+    if (const auto name = QBURLCommand::decodePresetName(*parameter)) {
+      for (const char c : *name) {
+        if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();
+      }
+    }
+  }
 
   // The command line: the same bytes split into arguments at every NUL.
   std::vector<std::string> arguments;

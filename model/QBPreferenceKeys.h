@@ -30,6 +30,8 @@ inline constexpr const char* shouldEndCall = "com.zembra.quibo3.behavior.shoulde
 // reasons and is kept because observers listen for exactly this text.
 inline constexpr const char* videoMessageDidChange =
     "com.zembra.quibo3.voicemessage.current.didchange";
+// A preset was saved, renamed or deleted.
+inline constexpr const char* presetsDidChange = "com.zembra.quibo3.presets.didchange";
 
 }  // namespace QBNotifications
 

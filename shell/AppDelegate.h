@@ -33,6 +33,9 @@ class AppDelegate {
   bool didFinishLaunching();
   /// The URL command: a zquibo3 "schedule=N" URL presents a default-style call screen
   /// ringing after N seconds over whatever is on top; anything else is ignored. Always true.
+  /// A "&preset=NAME" ending the URL applies that preset first; a name that is not one,
+  /// or a part of the preset whose file is gone, is one console line and the call rings
+  /// with what the stores hold.
   bool openURL(const std::string& url);
   /// Saves the object store.
   void willTerminate();
@@ -51,6 +54,7 @@ class AppDelegate {
   void setFatalHandler(FatalHandler handler) { fatal_ = std::move(handler); }
 
  private:
+  void applyPresetOf(std::string_view url);
   void stop(const kit::StoreError& error);
 
   kit::Window& window_;

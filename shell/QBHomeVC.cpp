@@ -8,6 +8,8 @@
 #include "kit/ui/Storyboard.h"
 #include "model/QBContact.h"
 #include "model/QBImporter.h"
+#include "model/QBPreferenceKeys.h"
+#include "model/QBTheme.h"
 #include "shell/BTRateApp.h"
 #include "shell/QBCellHomeCV.h"
 #include "shell/QBColors.h"
@@ -27,7 +29,20 @@ void QBHomeVC::viewDidLoad() {
   collection->setDataSource(self);
   collection->setDelegate(self);
   collection->setBackgroundColor(qb::pageGrey());
+  observeChanges();
   askForRatingWhenDue();
+}
+
+void QBHomeVC::observeChanges() {
+  auto& center = kit::NotificationCenter::defaultCenter();
+  const std::weak_ptr<QBHomeVC> weak = std::static_pointer_cast<QBHomeVC>(shared_from_this());
+  for (const std::string& name :
+       {QBTheme::didChangeNotification(), std::string(QBNotifications::videoMessageDidChange)}) {
+    changes_.emplace_back(center, center.addObserver(name, weak, [weak] {
+      auto self = weak.lock();
+      if (self && self->collectionView.lock()) self->collectionView.lock()->reloadData();
+    }));
+  }
 }
 
 void QBHomeVC::viewWillAppear(bool animated) {

@@ -1,11 +1,15 @@
 #pragma once
 // The home screen: five tiles summing up the fake call (caller, ringtone, message, call
 // style, after-call behaviour), each opening its editor, and the button that opens the
-// call scheduler. It keeps nothing: every appearance re-reads the stores.
+// call scheduler. It keeps nothing: every appearance re-reads the stores, and so does a
+// change of the call style or the video message while it is loaded (a preset applied
+// from elsewhere changes every tile at once, ending with the style's notification).
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/OutletCheck.h"
 #include "kit/ui/ViewController.h"
@@ -46,6 +50,9 @@ class QBHomeVC : public kit::ViewController,
   void presentScheduler();
 
  private:
+  void observeChanges();
   void askForRatingWhenDue();
   void fill(QBCellHomeCV& cell, int item);
+
+  std::vector<kit::Observation> changes_;
 };

@@ -18,6 +18,7 @@
 #include "storyboard/QBHomeVCScene.h"
 #include "storyboard/QBImportTVCScene.h"
 #include "storyboard/QBInitialVCScene.h"
+#include "storyboard/QBPresetsTVCScene.h"
 #include "storyboard/QBSchedulerNCScene.h"
 #include "storyboard/QBSchedulerTVCScene.h"
 #include "storyboard/QBSettingsTVCScene.h"
@@ -68,6 +69,7 @@ void registerMainStoryboard() {
   QBImportTVCScene::registerIn(main);
   QBSettingsTVCScene::registerIn(main);
   QBBehaviorTVCScene::registerIn(main);
+  QBPresetsTVCScene::registerIn(main);
   // Video message manager
   QBVideoMessageCVCScene::registerIn(main);
   // end Video message manager

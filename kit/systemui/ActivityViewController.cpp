@@ -1,7 +1,6 @@
 #include "kit/systemui/ActivityViewController.h"
 
-#include <cstdio>
-
+#include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/Strings.h"
 #include "kit/services/SystemURL.h"
 #include "kit/ui/Clipboard.h"
@@ -9,11 +8,6 @@
 namespace kit {
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
 
 std::string joined(const std::vector<std::string>& items) {
   std::string text;
@@ -45,18 +39,7 @@ std::string ActivityViewController::sharedText() const {
 std::string ActivityViewController::mailDraftURL(const std::string& body) {
   // Everything but the unreserved characters is encoded, so the text cannot add
   // recipients or headers of its own.
-  std::string url = "mailto:?body=";
-  for (const char c : body) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isUnreserved(byte)) {
-      url += c;
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-      url += escaped;
-    }
-  }
-  return url;
+  return "mailto:?body=" + url::percentEncode(body);
 }
 
 void ActivityViewController::addActivities() {

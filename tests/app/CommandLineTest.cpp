@@ -94,3 +94,22 @@ TEST(CommandLineTest, AURLWithoutACommandIsStillAURL) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, ListPresetsRunsAloneWithADataFolderAtMost) {
+  const auto listed = CommandLine::parse({"--data-dir", "/tmp/q", "--list-presets"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(listed));
+  EXPECT_EQ(std::get<CommandLine>(listed).action, CommandLine::Action::kListPresets);
+  EXPECT_NE(CommandLine::usage().find("--list-presets"), std::string::npos);
+  for (const Arguments& arguments :
+       {Arguments{"--list-presets", "--headless"}, Arguments{"--list-presets", "--fullscreen"},
+        Arguments{"--list-presets", "zquibo3://call?schedule=1"},
+        Arguments{"--list-presets", "--screen", "se"}, Arguments{"--list-presets=x"},
+        Arguments{"--list-presets", "--import", "a.mp3"}}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(CommandLine::parse(arguments)))
+        << arguments.front() << " " << arguments.back();
+  }
+}
+
+}  // namespace

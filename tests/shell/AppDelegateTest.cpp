@@ -15,14 +15,18 @@
 #include "kit/backend/HeadlessBackend.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/Preferences.h"
+#include "kit/media/RecordingAudioOutput.h"
 #include "kit/services/AdsService.h"
 #include "kit/services/TrackingAuthorization.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/ViewController.h"
+#include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
+#include "model/QBPresetStore.h"
 #include "model/QBTheme.h"
+#include "model/QBVoiceMessage.h"
 #include "shell/QBCellHomeCV.h"
 #include "shell/QBHomeVC.h"
 #include "shell/QBInitialVC.h"
@@ -30,7 +34,6 @@
 #include "shell/QBTabBarController.h"
 #include "storyboard/MainStoryboard.h"
 #include "tests/kit/graphics/Pixels.h"
-#include "kit/media/RecordingAudioOutput.h"
 #include "tests/support/AppEnvironment.h"
 
 namespace {
@@ -123,7 +126,7 @@ class SettingsProbe : public kit::ViewController {
   void viewDidLoad() override {
     auto& prefs = kit::Preferences::standard();
     vibro = prefs.contains(QBKeys::toneVibro) ? std::optional(prefs.boolean(QBKeys::toneVibro))
-                                         : std::nullopt;
+                                              : std::nullopt;
     name = prefs.string(QBKeys::toneName);
   }
   inline static std::optional<bool> vibro;
@@ -134,9 +137,8 @@ TEST_F(AppDelegateTest, FirstLaunchWritesTheRingtoneDefaultsBeforeTheFirstScreen
   SettingsProbe::vibro.reset();
   SettingsProbe::name.reset();
   auto& main = kit::Storyboard::named(AppDelegate::kStoryboard);
-  main.registerScene("QBInitialVC", [](kit::Storyboard&) {
-    return std::make_shared<SettingsProbe>();
-  });
+  main.registerScene("QBInitialVC",
+                     [](kit::Storyboard&) { return std::make_shared<SettingsProbe>(); });
   ASSERT_TRUE(delegate_->didFinishLaunching());
   EXPECT_EQ(SettingsProbe::vibro, std::optional(true));
   EXPECT_EQ(SettingsProbe::name, std::optional<std::string>("Opening"));
@@ -174,8 +176,8 @@ TEST_F(AppDelegateTest, LaunchScreenCrossFadesToTheTabBarWhenTheAdsNeverAnswer) 
 }
 
 TEST_F(AppDelegateTest, LaunchScreenShowsItsSpinnerStill) {
-  auto launchScreen = kit::Storyboard::named(AppDelegate::kStoryboard).instantiate<QBInitialVC>(
-      "QBInitialVC");
+  auto launchScreen =
+      kit::Storyboard::named(AppDelegate::kStoryboard).instantiate<QBInitialVC>("QBInitialVC");
   launchScreen->view();
   auto spinner = launchScreen->activityIndicator.lock();
   ASSERT_NE(spinner, nullptr);
@@ -289,6 +291,95 @@ TEST_F(AppDelegateTest, UrlWithoutAnyScreenDoesNothing) {
 }
 
 // ---------------------------------------------------------------------------------------
+// a preset named in the URL
+
+class AppDelegatePresetUrlTest : public AppDelegateTest {
+ protected:
+  /// Saves a preset "Boss calling" (caller "Boss", Telegram video), then sets the caller
+  /// "Today" and the default style.
+  void savePresetThenChangeTheCaller() {
+    prefs().setString(QBKeys::contactName, "Boss");
+    QBTheme::setCurrent(QBTheme::telegramVideo);
+    ASSERT_EQ(QBPresetStore::save("Boss calling"), std::nullopt);
+    prefs().setString(QBKeys::contactName, "Today");
+    QBTheme::setCurrent(QBTheme::default_);
+  }
+
+  /// Opens `url` and lets its call ring; the call's caller label.
+  std::string callerOfRingingCall(const std::string& url) {
+    delegate_->openURL(url);
+    advance(0);
+    auto* navigation = dynamic_cast<QBNavigationController*>(kit::topMostViewController());
+    if (!navigation) return "no call presented";
+    auto* call = dynamic_cast<QBCallVC*>(navigation->topViewController());
+    if (!call) return "no call screen";
+    advance(1.1);
+    if (call->state() != QBCallState::calling) return "not ringing";
+    return call->labelCaller.lock()->text();
+  }
+
+  /// The caller tile's subtitle on the home screen, as drawn now.
+  std::string homeCallerTile() {
+    auto collection = home().collectionView.lock();
+    window().layoutIfNeeded();
+    collection->layoutIfNeeded();  // also when a call covers the home screen
+    auto* cell = dynamic_cast<QBCellHomeCV*>(collection->cellForItem({0, 0}));
+    return cell ? cell->labelSubtitle.lock()->text() : "no tile";
+  }
+};
+
+TEST_F(AppDelegatePresetUrlTest, NamedPresetIsAppliedBeforeTheCallRings) {
+  savePresetThenChangeTheCaller();
+  launch();
+  ASSERT_EQ(homeCallerTile(), "Today");
+
+  EXPECT_EQ(callerOfRingingCall("zquibo3://call?schedule=1&preset=Boss%20calling"), "Boss");
+  EXPECT_EQ(QBTheme::current(), QBTheme::telegramVideo) << "the whole preset is applied";
+  EXPECT_EQ(homeCallerTile(), "Boss") << "the home tiles under the call follow at once";
+}
+
+TEST_F(AppDelegatePresetUrlTest, UnknownOrMalformedPresetRingsWithTheCurrentSetUpAndSaysSo) {
+  struct Case {
+    const char* url;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"zquibo3://call?schedule=1&preset=Nobody",
+       "URL: no preset named \"Nobody\"; the call rings with the current set-up"},
+      {"zquibo3://call?schedule=1&preset=Boss%2",
+       "URL: the preset \"Boss%2\" is not a percent-encoded name"},
+      {"zquibo3://call?schedule=1&preset=a%0Ab", "URL: the preset \"a%0Ab\" is not"},
+      {"zquibo3://call?schedule=1&preset=%FF", "URL: the preset \"%FF\" is not"},
+      {"zquibo3://call?schedule=1&preset=", "URL: the preset \"\" is not"},
+  };
+  savePresetThenChangeTheCaller();
+  launch();
+  for (const auto& c : cases) {
+    kit::console::clearCaptured();
+    EXPECT_EQ(callerOfRingingCall(c.url), "Today") << c.url;
+    EXPECT_TRUE(consoleHasLineStarting(c.line)) << c.url;
+    EXPECT_EQ(kit::console::captured().size(), 1u) << "one line: " << c.url;
+    EXPECT_EQ(QBTheme::current(), QBTheme::default_) << c.url;
+    kit::topMostViewController()->presentingViewController()->dismiss(false);
+    advance(1);
+  }
+}
+
+TEST_F(AppDelegatePresetUrlTest, PresetWithADeletedRecordingRingsWithTheRestAndNamesIt) {
+  const auto recording =
+      std::filesystem::path(ICFileManager::shared().voiceMessagesDirectory()) / "Greeting.m4a";
+  std::ofstream(recording) << "voice";
+  QBVoiceMessage::setCurrentPath(recording.string());
+  savePresetThenChangeTheCaller();
+  std::filesystem::remove(recording);
+  launch();
+
+  EXPECT_EQ(callerOfRingingCall("zquibo3://call?schedule=1&preset=Boss%20calling"), "Boss");
+  EXPECT_TRUE(consoleHasLineStarting(
+      "URL: the preset \"Boss%20calling\" is missing the voice message \"Greeting\""));
+}
+
+// ---------------------------------------------------------------------------------------
 // the object store
 
 TEST_F(AppDelegateTest, StoreFileIsCreatedWhenTheAppEnds) {
@@ -326,8 +417,8 @@ TEST_P(AppDelegateBrokenStoreTest, StopsWithTheUnresolvedErrorAndLeavesTheFileAl
   const std::string& message = faults_.front();
   EXPECT_EQ(message.rfind("Unresolved error ", 0), 0u) << message;
   const auto comma = message.find(", {");
-  ASSERT_NE(comma, std::string::npos) << "description, a comma, a blank and the details: "
-                                      << message;
+  ASSERT_NE(comma, std::string::npos)
+      << "description, a comma, a blank and the details: " << message;
   EXPECT_GT(comma, std::string("Unresolved error ").size()) << "a description comes first";
   EXPECT_EQ(message.back(), '}') << message;
 

@@ -1,7 +1,8 @@
 // quibo-home-gallery: renders the home screen and the editors it opens (the caller
 // editor, its permission prompt and source sheet, the photo grid, the crop step, the text
 // editor, the contact picker, the privacy page, the import steps, the video message manager
-// with its prompts, the call style picker, the ringtone picker and its sheet) at three
+// with its prompts, the call style picker, the ringtone picker and its sheet, the presets
+// screen with its prompt, actions and missing-part alert) at three
 // common phone sizes to PNG files, headless and in virtual time, for review by eye.
 //
 //   quibo-home-gallery --out DIR
@@ -19,6 +20,7 @@
 #include "editors/QBAudioCropperVC.h"
 #include "editors/QBAudioRecorderVC.h"
 #include "editors/QBCallerTVC.h"
+#include "editors/QBPresetsTVC.h"
 #include "editors/QBRingtoneTVC.h"
 #include "editors/QBThemesCVC.h"
 #include "editors/QBVideoMessageCVC.h"
@@ -47,6 +49,7 @@
 #include "kit/ui/TabBarController.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
+#include "model/QBPresetStore.h"
 #include "model/QBTheme.h"
 #include "model/QBUglyUI.h"
 #include "model/QBVideoMessage.h"
@@ -281,6 +284,35 @@ void openCropper(kit::HeadlessBackend& backend) {
 
 // end Voice messages
 
+// Presets
+
+/// Three presets: Boss (Telegram video, with a voice message and the photo), Mum and a
+/// long-named one in the default style.
+void writePresets() {
+  auto& preferences = kit::Preferences::standard();
+  const fs::path voice = fs::path(ICFileManager::shared().voiceMessagesDirectory()) / "Boss.m4a";
+  (void)kit::fs::writeAtomically(voice, std::string_view("not played in a picture"));
+  preferences.setString(QBKeys::contactName, "Boss");
+  preferences.setString(QBKeys::contactLabel, "work");
+  QBVoiceMessage::setCurrentPath(voice.string());
+  QBTheme::setCurrent(QBTheme::telegramVideo);
+  writeCallerPhoto();
+  (void)QBPresetStore::save("Boss calling");
+  preferences.setString(QBKeys::contactName, "Mum");
+  QBTheme::setCurrent(QBTheme::whatsAppAudio);
+  (void)QBPresetStore::save("Mum");
+  preferences.setString(QBKeys::contactName, "Dr. Eleanor Fitzgerald-Whitmore");
+  QBTheme::setCurrent(QBTheme::default_);
+  (void)QBPresetStore::save("Rescue from a very long meeting");
+}
+
+QBPresetsTVC* openPresets(kit::HeadlessBackend& backend) {
+  openScreen(backend, "QBPresetsTVC");
+  return dynamic_cast<QBPresetsTVC*>(homeStack(backend).topViewController());
+}
+
+// end Presets
+
 struct Shot {
   std::string name;
   std::function<void()> stage;                       // before launch
@@ -431,6 +463,39 @@ int renderScreen(const fs::path& out, const std::string& screen) {
        }},
       {"24-voice-cropper", writeRecordings, openCropper},
       // end Voice messages
+      // Presets
+      {"30-presets-empty", [] {}, [](kit::HeadlessBackend& backend) { openPresets(backend); }},
+      {"31-presets-list", writePresets,
+       [](kit::HeadlessBackend& backend) { openPresets(backend); }},
+      {"32-preset-name-prompt", writePresets,
+       [](kit::HeadlessBackend& backend) {
+         if (auto* list = openPresets(backend)) {
+           list->onAdd();
+           backend.advance(0.6);
+           backend.window().dispatchText("Dentist");
+         }
+       }},
+      {"33-preset-actions", writePresets,
+       [](kit::HeadlessBackend& backend) {
+         if (auto* list = openPresets(backend)) {
+           list->showActions("Boss calling");
+           backend.advance(0.6);
+         }
+       }},
+      {"34-presets-missing-part",
+       [] {
+         writePresets();
+         std::error_code ignored;
+         fs::remove(fs::path(ICFileManager::shared().voiceMessagesDirectory()) / "Boss.m4a",
+                    ignored);
+       },
+       [](kit::HeadlessBackend& backend) {
+         if (auto* list = openPresets(backend)) {
+           list->applyPreset("Boss calling");
+           backend.advance(0.6);
+         }
+       }},
+      // end Presets
   };
   int failures = 0;
   for (const auto& shot : shots) {
