@@ -14,6 +14,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  # a private message bus for the stand-in desktop services (dbus-daemon)
+  dbus
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # the monkey run checks that the preferences still parse
