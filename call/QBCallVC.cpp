@@ -12,7 +12,7 @@
 #include "call/TextCase.h"
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
-#include "kit/media/Vibration.h"
+#include "kit/media/RingVibration.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
@@ -322,7 +322,7 @@ void QBCallVC::applyCalling() {
 void QBCallVC::startVibrating() {
   if (!kit::Preferences::standard().boolean(QBKeys::toneVibro)) return;
   clearTimer();
-  timer_ = kit::Timer::repeating(kTickInterval, [] { kit::media::vibrate(); });
+  vibration_ = kit::media::RingVibration::start(kTickInterval);
 }
 
 void QBCallVC::startRingtone() {

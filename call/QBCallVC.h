@@ -2,7 +2,8 @@
 // The screen that stages one fake call, and the base of every call screen.
 //
 // It runs the call's state machine: waiting (black, the start hint) -> after `delay`
-// calling (caller, ringtone repeated back to back, a buzz every second) -> on answer
+// calling (caller, ringtone repeated back to back, the ring's vibration: the phone's
+// haptics service, else a buzz every second) -> on answer
 // connecting -> 0.2 s later answer (voice message, call time) -> on hang-up cancelled ->
 // 1.0 s later the call-end behaviour (the call-ended wallpaper, a dismissal, or the end of
 // the process). Assigning `state` applies it through the virtual updateState().
@@ -28,6 +29,7 @@
 #include "call/QBViewSlideToAnswerDelegate.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Timer.h"
+#include "kit/media/RingVibration.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -67,7 +69,7 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   /// Seconds of the call in progress.
   int timerSeconds() const { return timerSeconds_; }
   /// True while the vibration or call-time timer runs.
-  bool hasTimer() const { return timer_.isValid(); }
+  bool hasTimer() const { return timer_.isValid() || vibration_.isActive(); }
   /// True while the start is pending.
   bool isStartPending() const { return startDelay_.isValid(); }
 
@@ -148,8 +150,12 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   void showCallEndedWallpaper();
   void observeEndCallRequests();
   std::string countdownText() const;
-  /// The timer rule: an empty handle invalidates the running timer.
-  void clearTimer() { timer_ = kit::Timer(); }
+  /// The timer rule: an empty handle invalidates the running timer; the ring's vibration
+  /// ends with it (on answer and on hang-up).
+  void clearTimer() {
+    timer_ = kit::Timer();
+    vibration_.stop();
+  }
 
   int delay_ = kDefaultDelay;
   QBCallState state_ = QBCallState::waiting;
@@ -159,8 +165,9 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   bool startScheduled_ = false;
   kit::Timer startDelay_;
   kit::Timer annotationDelay_;
-  kit::Timer answerDelay_;   // connecting -> answer
-  kit::Timer callEndDelay_;  // cancelled -> the call-end behaviour
-  kit::Timer timer_;         // the buzz while ringing, the call time once answered
+  kit::Timer answerDelay_;               // connecting -> answer
+  kit::Timer callEndDelay_;              // cancelled -> the call-end behaviour
+  kit::Timer timer_;                     // the call time once answered
+  kit::media::RingVibration vibration_;  // while ringing
   kit::Observation endCallObservation_;
 };

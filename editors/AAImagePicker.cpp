@@ -4,7 +4,9 @@
 
 #include "editors/AAResizer.h"
 #include "kit/foundation/Console.h"
+#include "kit/foundation/Strings.h"
 #include "kit/media/MediaAsset.h"
+#include "kit/services/FileChooserPortal.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
@@ -41,6 +43,11 @@ std::vector<AAImagePicker::Source> AAImagePicker::sources() const {
                    ImagePickerSourceType::savedPhotosAlbum)) {
       list.push_back({options.chooseFromPhotoRollText, ImagePickerSourceType::savedPhotosAlbum});
     }
+    if (kit::ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::files)) {
+      list.push_back(
+          {options.browseFilesText.empty() ? kit::L("b_browse_files") : options.browseFilesText,
+           ImagePickerSourceType::files});
+    }
   }
   return list;
 }
@@ -70,6 +77,13 @@ void AAImagePicker::present(std::optional<AAImagePickerOptions> newOptions) {
 }
 
 void AAImagePicker::openPicker(const Source& source) {
+  if (source.type == ImagePickerSourceType::files) return browseFiles(source);
+  auto picker = preparedPicker(source);
+  picker->reset();
+  presenter().present(picker, true);
+}
+
+std::shared_ptr<kit::ImagePickerController> AAImagePicker::preparedPicker(const Source& source) {
   auto picker = imagePicker();
   picker->sourceType = source.type;
   picker->cameraCaptureMode = source.captureMode;
@@ -82,8 +96,35 @@ void AAImagePicker::openPicker(const Source& source) {
   picker->mediaTypes.clear();
   if (options.allowsPhoto) picker->mediaTypes.push_back(kit::PickedMediaType::image);
   if (options.allowsVideo) picker->mediaTypes.push_back(kit::PickedMediaType::movie);
-  picker->reset();
-  presenter().present(picker, true);
+  return picker;
+}
+
+void AAImagePicker::browseFiles(const Source& source) {
+  auto portal = kit::FileChooserPortal::onDesktop();
+  if (!portal) return;
+  kit::FileChooserPortal::Filter filter{kit::L("t_choose_file"), {}};
+  if (options.allowsPhoto) filter.mimeTypes.push_back("image/*");
+  if (options.allowsVideo) filter.mimeTypes.push_back("video/*");
+  std::weak_ptr<AAImagePicker> weak = weak_from_this();
+  portal->openFile(kit::L("t_choose_file"), {filter},
+                   [weak, source](const std::optional<std::filesystem::path>& file) {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     if (!file) {
+                       if (self->didDeny) self->didDeny();
+                       return;
+                     }
+                     self->pickBrowsedFile(source, *file);
+                   });
+}
+
+void AAImagePicker::pickBrowsedFile(const Source& source, const std::filesystem::path& file) {
+  auto picker = preparedPicker(source);
+  picker->setViewControllers({});
+  // The chooser's filter asked for pictures and videos; anything else is tried as a
+  // picture, and one that does not decode comes back as a cancel.
+  const auto kind = kit::PhotoLibrary::kindOf(file).value_or(kit::AssetKind::photo);
+  if (picker->choose(file, kind)) presenter().present(picker, true);
 }
 
 kit::ViewController& AAImagePicker::presenter() {
@@ -113,7 +154,8 @@ void AAImagePicker::imagePickerDidFinishPicking(kit::ImagePickerController& pick
     auto thumbnail = videoThumbnail(*media.mediaURL);
     if (didGetVideo) didGetVideo(thumbnail, *media.mediaURL);
   }
-  keptPicker->dismiss(true);
+  // A browsed file needs no crop step and came without the picker on screen.
+  if (keptPicker->presentingViewController()) keptPicker->dismiss(true);
 }
 
 void AAImagePicker::deliverPhoto(const kit::PickedMedia& media) {

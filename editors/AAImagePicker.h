@@ -2,9 +2,12 @@
 // The app's one front end to the system photo and video picker. A screen keeps one for
 // its whole life, sets the closures it cares about and calls present() with fresh
 // options: an action sheet lists the sources (take a photo, take a video, choose from the
-// library), the system picker opens for the one chosen, and the picked photo (resized
-// when asked) or the picked video's file with a thumbnail of its first frame comes back
-// through the closures, on the main thread, before the picker closes.
+// library, and browse files where the desktop has a file chooser), the system picker
+// opens for the one chosen, and the picked photo (resized when asked) or the picked
+// video's file with a thumbnail of its first frame comes back through the closures, on
+// the main thread, before the picker closes. A browsed file goes the way a library pick
+// goes (the crop step when editing is on); a cancelled file chooser counts as a
+// cancelled picker.
 //
 // The screens check the photo library permission themselves before calling present().
 
@@ -78,6 +81,10 @@ class AAImagePicker : public kit::ImagePickerControllerDelegate,
  private:
   AAImagePicker() = default;
   void openPicker(const Source& source);
+  /// The system picker set up for `source` and the current options.
+  std::shared_ptr<kit::ImagePickerController> preparedPicker(const Source& source);
+  void browseFiles(const Source& source);
+  void pickBrowsedFile(const Source& source, const std::filesystem::path& file);
   void deliverPhoto(const kit::PickedMedia& media);
 
   std::shared_ptr<kit::ImagePickerController> imagePicker_;

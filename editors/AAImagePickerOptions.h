@@ -25,6 +25,9 @@ struct AAImagePickerOptions {
   std::string takePhotoText = "Take Photo";
   std::string takeVideoText = "Take Video";
   std::string viewPhotoText = "View";
+  /// The desktop's file chooser, offered after the library where the desktop has one;
+  /// empty for the string table's "b_browse_files".
+  std::string browseFilesText;
   bool allowView = true;
   bool allowsPhoto = true;
   bool allowsVideo = true;

@@ -18,6 +18,8 @@ packages=(
   dbus-daemon pipewire-bin
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  # a private message bus for the stand-in desktop services (dbus-daemon)
+  dbus
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # the monkey run checks that the preferences still parse

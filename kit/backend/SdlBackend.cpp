@@ -13,6 +13,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/services/SessionBus.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/KeyNames.h"
@@ -161,9 +162,12 @@ void SdlBackend::installPlatformHooks() {
   Responder::setFocusObserver([this](Window& window, Responder* responder) {
     if (&window == window_.get()) updateTextInput(responder);
   });
+  // The desktop's services (haptics, file chooser) are the user's: on their session bus.
+  SessionBus::setDesktop([] { return SessionBus::user(); });
 }
 
 void SdlBackend::removePlatformHooks() {
+  SessionBus::setDesktop({});
   Responder::setFocusObserver({});
   Clipboard::setProvider({});
   SDL_StopTextInput();

@@ -8,6 +8,7 @@
 #include "kit/foundation/FileSystem.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/services/EdsAddressBook.h"
 #include "kit/services/VCardParser.h"
 
 namespace kit {
@@ -26,6 +27,11 @@ std::string sortKey(const Contact& contact) {
   std::transform(key.begin(), key.end(), key.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return key;
+}
+
+void sortByName(std::vector<Contact>& contacts) {
+  std::stable_sort(contacts.begin(), contacts.end(),
+                   [](const Contact& a, const Contact& b) { return sortKey(a) < sortKey(b); });
 }
 
 void readFile(const std::filesystem::path& path, std::vector<Contact>& contacts) {
@@ -89,9 +95,22 @@ std::vector<Contact> ContactStore::loadContacts(const std::vector<std::filesyste
         readFile(walk->path(), contacts);
     }
   }
-  std::stable_sort(contacts.begin(), contacts.end(),
-                   [](const Contact& a, const Contact& b) { return sortKey(a) < sortKey(b); });
+  sortByName(contacts);
   return contacts;
+}
+
+std::vector<Contact> ContactStore::loadContacts() {
+  if (EdsAddressBook::isAvailable()) {
+    if (auto contacts = EdsAddressBook::loadContacts()) {
+      // The cards the user imported into the app stay in the list.
+      auto imported = loadContacts({ownFolder()});
+      contacts->insert(contacts->end(), std::make_move_iterator(imported.begin()),
+                       std::make_move_iterator(imported.end()));
+      sortByName(*contacts);
+      return std::move(*contacts);
+    }
+  }
+  return loadContacts(folders());
 }
 
 }  // namespace kit

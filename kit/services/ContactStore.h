@@ -1,6 +1,8 @@
 #pragma once
-// The address book Linux phones and desktops share, read-only: vCard files in the app's
-// own folder (<data>/contacts, where imported .vcf files go), in Plasma Mobile's
+// The address book Linux phones and desktops share, read-only: Evolution Data Server's
+// address books where that service is on the desktop's bus (EdsAddressBook.h), else the
+// vCard files in the app's own folder (<data>/contacts, where imported .vcf files go), in Plasma
+// Mobile's
 // (<XDG data>/kpeoplevcard) and in vdir folders as khard and vdirsyncer keep them
 // (<XDG data>/contacts, <XDG data>/vdirsyncer/contacts), each searched below as well.
 // Nothing is read until a picker asks (loadContacts), and access needs the contacts
@@ -35,7 +37,10 @@ class ContactStore {
   static std::vector<std::filesystem::path> folders();
   /// Every readable contact of `folders`, sorted by display name (case ignored).
   static std::vector<Contact> loadContacts(const std::vector<std::filesystem::path>& roots);
-  static std::vector<Contact> loadContacts() { return loadContacts(folders()); }
+  /// The desktop's address book service's contacts, with the cards imported into the
+  /// app's own folder, where it has one and they can be read; else those of the vCard
+  /// folders. Sorted as above.
+  static std::vector<Contact> loadContacts();
 };
 
 }  // namespace kit

@@ -4,12 +4,15 @@
 
 #include "kit/media/CameraSelection.h"
 #include "kit/media/CameraSources.h"
+#include "kit/services/FileChooserPortal.h"
 #include "kit/systemui/CameraCaptureVC.h"
 #include "kit/systemui/PhotoGridVC.h"
+#include "kit/systemui/SquareCropVC.h"
 
 namespace kit {
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
+  if (source == ImagePickerSourceType::files) return FileChooserPortal::onDesktop() != nullptr;
   if (source != ImagePickerSourceType::camera) return true;
   auto camera = media::CameraSources::current();
   return camera && !camera->devices().empty();
@@ -39,6 +42,31 @@ void ImagePickerController::reset() {
     first = std::make_shared<PhotoGridVC>(self);
   }
   setViewControllers({first});
+}
+
+bool ImagePickerController::choose(const std::filesystem::path& file, AssetKind kind) {
+  PickedMedia media;
+  if (kind == AssetKind::video) {
+    media.mediaType = PickedMediaType::movie;
+    media.mediaURL = file;
+    finishPicking(media);
+    return false;
+  }
+  // A picture that does not decode is handed over without an image (logged by Image):
+  // the picker's owner decides what that means.
+  media.originalImage = Image::fromFile(file);
+  if (media.originalImage && allowsEditing) {
+    auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto crop = std::make_shared<SquareCropVC>(self, *media.originalImage);
+    if (viewControllers().empty()) {
+      setViewControllers({crop});
+    } else {
+      pushViewController(crop, true);
+    }
+    return true;
+  }
+  finishPicking(media);
+  return false;
 }
 
 void ImagePickerController::finishPicking(const PickedMedia& media) {

@@ -1,7 +1,9 @@
 #pragma once
 // The system's photo and video picker: a navigation stack presented over the app that
 // lets the user choose from the photo library (PhotoGridVC, then SquareCropVC when
-// editing is on) or take a photo or video with the camera (CameraCaptureVC). It tells its
+// editing is on) or take a photo or video with the camera (CameraCaptureVC). A file the
+// desktop's file chooser gave (the files source: the chooser is the desktop's own
+// window, see FileChooserPortal) goes the library's way through choose(). It tells its
 // delegate what was picked, or that the user cancelled; the presenter dismisses it.
 //
 // Set the source, media types and editing, then call reset() and present it. The
@@ -13,11 +15,17 @@
 #include <vector>
 
 #include "kit/graphics/Image.h"
+#include "kit/services/PhotoLibrary.h"
 #include "kit/ui/NavigationController.h"
 
 namespace kit {
 
-enum class ImagePickerSourceType { photoLibrary, camera, savedPhotosAlbum };
+enum class ImagePickerSourceType {
+  photoLibrary,
+  camera,
+  savedPhotosAlbum,
+  files,  // the desktop's file chooser
+};
 enum class ImagePickerCameraDevice { rear, front };
 enum class PickedMediaType { image, movie };
 enum class ImagePickerCameraCaptureMode { photo, video };
@@ -47,7 +55,8 @@ class ImagePickerController : public NavigationController {
   std::string className() const override { return "ImagePickerController"; }
 
   /// Whether the source can be offered: the library always (it may be empty), the camera
-  /// when the chosen camera source has a camera.
+  /// when the chosen camera source has a camera, files when the desktop's bus has a file
+  /// chooser portal.
   static bool isSourceTypeAvailable(ImagePickerSourceType source);
   static bool isCameraDeviceAvailable(ImagePickerCameraDevice device);
 
@@ -63,6 +72,11 @@ class ImagePickerController : public NavigationController {
   bool allows(PickedMediaType type) const;
   /// Starts the stack afresh at the source's first screen.
   void reset();
+
+  /// Hands over `file` as the library does: a video at once; a picture decoded whole and,
+  /// with editing on, through the crop step, pushed onto the stack (its first screen when
+  /// the stack is empty); true when that step now waits for the user.
+  bool choose(const std::filesystem::path& file, AssetKind kind);
 
   // for the picker's own screens
   void finishPicking(const PickedMedia& media);

@@ -6,7 +6,6 @@
 #include "kit/foundation/Strings.h"
 #include "kit/systemui/ImagePickerController.h"
 #include "kit/systemui/PhotoGridCell.h"
-#include "kit/systemui/SquareCropVC.h"
 #include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/Screen.h"
 
@@ -113,23 +112,7 @@ void PhotoGridVC::didSelectItem(CollectionView& collection, const IndexPath& ind
 }
 
 void PhotoGridVC::choose(const PhotoAsset& asset) {
-  auto picker = picker_.lock();
-  if (!picker) return;
-  PickedMedia media;
-  if (asset.kind == AssetKind::video) {
-    media.mediaType = PickedMediaType::movie;
-    media.mediaURL = asset.path;
-    picker->finishPicking(media);
-    return;
-  }
-  // A picture that does not decode is handed over without an image (logged by Image):
-  // the picker's owner decides what that means.
-  media.originalImage = Image::fromFile(asset.path);
-  if (media.originalImage && picker->allowsEditing) {
-    picker->pushViewController(std::make_shared<SquareCropVC>(picker_, *media.originalImage), true);
-    return;
-  }
-  picker->finishPicking(media);
+  if (auto picker = picker_.lock()) picker->choose(asset.path, asset.kind);
 }
 
 }  // namespace kit

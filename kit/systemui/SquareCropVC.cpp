@@ -58,7 +58,14 @@ void SquareCropVC::loadView() {
   auto cancel = makeBarButton("buttonCancel", L("b_cancel"), false);
   cancel->addAction(ControlEvent::touchUpInside, [weak](Control&) {
     auto self = weak.lock();
-    if (auto picker = self ? self->picker_.lock() : nullptr) picker->popViewController(true);
+    auto picker = self ? self->picker_.lock() : nullptr;
+    if (!picker) return;
+    // Back to the grid; a file from the file chooser has no grid under it.
+    if (picker->viewControllers().size() > 1) {
+      picker->popViewController(true);
+    } else {
+      picker->cancel();
+    }
   });
   auto choose = makeBarButton("buttonChoose", L("t_choose"), true);
   choose->addAction(ControlEvent::touchUpInside, [weak](Control&) {

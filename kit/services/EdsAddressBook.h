@@ -1,0 +1,33 @@
+#pragma once
+// The address book of GNOME and Phosh (Evolution Data Server), read only: every enabled
+// address book's contacts, as vCards read by VCardParser like the files of the vCard
+// folders.
+//
+// The service is looked for on SessionBus::desktop() (empty in headless runs and tests
+// unless they bring a bus), and its client library, libebook, is opened only then, on
+// first use (it is large and most desktops have no such service). Anything that fails
+// (no library, the service not answering) gives nothing and one console line, and the
+// caller goes on with the vCard folders.
+
+#include <optional>
+#include <vector>
+
+#include "kit/services/Contact.h"
+
+namespace kit {
+
+class EdsAddressBook {
+ public:
+  /// The service that lists the address books.
+  static constexpr const char* kSourcesBusName = "org.gnome.evolution.dataserver.Sources5";
+  /// How long one address book may take to connect, in seconds.
+  static constexpr unsigned kConnectSeconds = 5;
+
+  /// True when the desktop's bus has the address book service (running or startable).
+  static bool isAvailable();
+  /// Every contact of the enabled address books (unsorted); nothing when they cannot be
+  /// read.
+  static std::optional<std::vector<Contact>> loadContacts();
+};
+
+}  // namespace kit
