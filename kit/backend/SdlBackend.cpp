@@ -13,6 +13,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/services/IdleInhibitor.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/KeyNames.h"
@@ -161,9 +162,20 @@ void SdlBackend::installPlatformHooks() {
   Responder::setFocusObserver([this](Window& window, Responder* responder) {
     if (&window == window_.get()) updateTextInput(responder);
   });
+  // SDL keeps the display awake for as long as its video runs; the app's own holds decide
+  // instead (a call screen on show), so the display blanks as usual everywhere else. The
+  // switch is told the current state at once, which turns SDL's blanket inhibition off.
+  IdleInhibitor::setSwitch([](bool inhibited) {
+    if (inhibited) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  });
 }
 
 void SdlBackend::removePlatformHooks() {
+  IdleInhibitor::setSwitch({});
   Responder::setFocusObserver({});
   Clipboard::setProvider({});
   SDL_StopTextInput();
