@@ -1,7 +1,8 @@
 // quibo-home-gallery: renders the home screen and the editors it opens (the caller
 // editor, its permission prompt and source sheet, the photo grid, the crop step, the text
 // editor, the contact picker, the privacy page, the import steps, the video message manager
-// with its prompts, the call style picker, the ringtone picker and its sheet) at three
+// with its prompts, the call style picker, the ringtone picker and its sheet) and the
+// settings' "More" section with the extras screen it opens, at three
 // common phone sizes to PNG files, headless and in virtual time, for review by eye.
 //
 //   quibo-home-gallery --out DIR
@@ -47,10 +48,12 @@
 #include "kit/ui/TabBarController.h"
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
+#include "model/QBRingTimeout.h"
 #include "model/QBTheme.h"
 #include "model/QBUglyUI.h"
 #include "model/QBVideoMessage.h"
 #include "model/QBVoiceMessage.h"
+#include "shell/QBSettingsTVC.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "tools/GalleryEnvironment.h"
@@ -272,6 +275,35 @@ void openCropper(kit::HeadlessBackend& backend) {
 
 // end Voice messages
 
+// The extras
+
+/// Shows the settings tab, scrolled to its end where the "More" section is.
+kit::NavigationController& openSettings(kit::HeadlessBackend& backend) {
+  auto* tabs = dynamic_cast<kit::TabBarController*>(kit::rootViewController(backend.window()));
+  tabs->setSelectedIndex(1);
+  backend.advance(0.5);
+  return dynamic_cast<kit::NavigationController&>(*tabs->viewControllers()[1]);
+}
+
+void openSettingsMore(kit::HeadlessBackend& backend) {
+  auto& stack = openSettings(backend);
+  auto* settings = dynamic_cast<QBSettingsTVC*>(stack.topViewController());
+  if (!settings) return;
+  backend.window().layoutIfNeeded();
+  settings->tableView.lock()->scrollToRow({3, 0}, false);
+  backend.advance(0.1);
+}
+
+void openMoreScreen(kit::HeadlessBackend& backend) {
+  auto& stack = openSettings(backend);
+  if (auto* settings = dynamic_cast<QBSettingsTVC*>(stack.topViewController())) {
+    settings->didSelectRow(*settings->tableView.lock(), {3, 0});
+  }
+  backend.advance(0.6);
+}
+
+// end The extras
+
 struct Shot {
   std::string name;
   std::function<void()> stage;                       // before launch
@@ -422,6 +454,10 @@ int renderScreen(const fs::path& out, const std::string& screen) {
        }},
       {"24-voice-cropper", writeRecordings, openCropper},
       // end Voice messages
+      // The extras
+      {"30-settings-more", [] {}, openSettingsMore},
+      {"31-more-stop-ringing", [] { QBRingTimeout::setSeconds(30); }, openMoreScreen},
+      // end The extras
   };
   int failures = 0;
   for (const auto& shot : shots) {
