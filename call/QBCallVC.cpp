@@ -20,6 +20,7 @@
 #include "model/QBBehavior.h"
 #include "model/QBContact.h"
 #include "model/QBPreferenceKeys.h"
+#include "model/QBRingTimeout.h"
 #include "model/QBRingtone.h"
 #include "model/QBTheme.h"
 #include "model/QBUglyUI.h"
@@ -108,7 +109,16 @@ void QBCallVC::declareOutlets(kit::OutletCheck& check) const {
 void QBCallVC::setState(QBCallState state) {
   state_ = state;
   updateState();
+  updateDisplayAwake();
   setNeedsUpdateOfHomeIndicatorAutoHidden();
+}
+
+void QBCallVC::updateDisplayAwake() {
+  // The black waiting screen is the phone put away before the call: it must not lock
+  // either. Once the call has ended the display may blank, even under the wallpaper.
+  const bool wanted = onScreen_ && state_ != QBCallState::cancelled;
+  if (wanted == displayAwake_.isActive()) return;
+  displayAwake_ = wanted ? kit::IdleInhibitor::hold() : kit::IdleInhibitor::Hold();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -163,7 +173,16 @@ void QBCallVC::viewDidLoad() {
 void QBCallVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   required(labelCaller).setText(QBContact::name());
+  onScreen_ = true;
+  updateDisplayAwake();
   scheduleStart();
+}
+
+void QBCallVC::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  // Dismissed, or covered by another screen (a new call over this one holds its own).
+  onScreen_ = false;
+  updateDisplayAwake();
 }
 
 void QBCallVC::scheduleStart() {
@@ -215,6 +234,15 @@ std::string QBCallVC::countdownText() const {
 
 void QBCallVC::startCall() {
   setState(QBCallState::calling);
+}
+
+void QBCallVC::giveUp() {
+  if (state_ != QBCallState::calling) return;
+  // Unlike a decline, whose ringtone runs on until the call-end behaviour, a call that
+  // gives up falls silent at once, as the caller's side has hung up.
+  QBPlayer::shared().onStop = nullptr;
+  stopPlayer();
+  setState(QBCallState::cancelled);
 }
 
 void QBCallVC::hideAnnotation() {
@@ -314,9 +342,21 @@ void QBCallVC::applyCalling() {
   setAlpha(viewAdditionalPad, QBUglyUI::isActive() ? 0 : 1);
   setAlphas(1, buttonAnswer, buttonCancel, labelCancel, labelAccept, imageViewService);
   setNeedsStatusBarAppearanceUpdate();
+  scheduleGiveUp();
   startVibrating();
   if (kit::Preferences::standard().boolean(QBKeys::toneMute)) return;
   startRingtone();
+}
+
+void QBCallVC::scheduleGiveUp() {
+  const int seconds = QBRingTimeout::seconds();
+  if (seconds <= 0) {
+    giveUpDelay_ = kit::Timer();
+    return;
+  }
+  giveUpDelay_ = kit::Timer::once(seconds, [weak = weakSelf()] {
+    if (auto self = weak.lock()) self->giveUp();
+  });
 }
 
 void QBCallVC::startVibrating() {
@@ -337,6 +377,7 @@ void QBCallVC::startRingtone() {
 
 void QBCallVC::applyConnecting() {
   setText(labelStatus, "00:00");
+  giveUpDelay_ = kit::Timer();  // answered: it no longer gives up
   clearTimer();
   stopPlayer();
   QBPlayer::shared().onStop = nullptr;
@@ -366,6 +407,7 @@ void QBCallVC::applyAnswer() {
 }
 
 void QBCallVC::applyCancelled() {
+  giveUpDelay_ = kit::Timer();
   clearTimer();
   timerSeconds_ = 0;
   setText(labelStatus, kit::L("t_call_ended"));

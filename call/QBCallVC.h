@@ -8,6 +8,11 @@
 // 1.0 s later the call-end behaviour (the call-ended wallpaper, a dismissal, or the end of
 // the process). Assigning `state` applies it through the virtual updateState().
 //
+// Two extras: when the user chose a ring timeout (QBRingTimeout), a call left ringing that
+// long gives up like a missed one (ringtone and buzz stop, then cancelled and the call-end
+// behaviour); and while the screen is on show and the call has not ended, it holds the
+// display awake (kit::IdleInhibitor), released when the call ends or the screen goes.
+//
 // Shape for subclasses (the themed screens): override only viewDidLoad() and
 // updateState(), and call the base first in both.
 //
@@ -30,6 +35,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Timer.h"
 #include "kit/media/RingVibration.h"
+#include "kit/services/IdleInhibitor.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -72,6 +78,10 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   bool hasTimer() const { return timer_.isValid() || vibration_.isActive(); }
   /// True while the start is pending.
   bool isStartPending() const { return startDelay_.isValid(); }
+  /// True while the ringing call is set to give up by itself.
+  bool isGiveUpPending() const { return giveUpDelay_.isValid(); }
+  /// True while this screen keeps the display from blanking.
+  bool keepsDisplayAwake() const { return displayAwake_.isActive(); }
 
   // Outlets, wired by the scene and checked once it is built: labelCaller, labelStatus and
   // labelAnnotation are required of every call screen's scene and used directly; a use of
@@ -100,6 +110,7 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   // lifecycle
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   bool prefersStatusBarHidden() const override;
   kit::StatusBarStyle preferredStatusBarStyle() const override;
   bool prefersHomeIndicatorAutoHidden() const override;
@@ -107,6 +118,9 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   // operations (also what the scene's buttons, recognizers and delayed steps call)
   /// Starts ringing.
   void startCall();
+  /// Nobody answered in time: the ringtone and the buzz stop and the call ends as a missed
+  /// one (cancelled, then the call-end behaviour). Only a ringing call gives up.
+  void giveUp();
   /// Fades the start hint out over 0.15 s.
   void hideAnnotation();
   /// The answer button: connecting.
@@ -147,6 +161,9 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   void scheduleStart();
   void startVibrating();
   void startRingtone();
+  void scheduleGiveUp();
+  /// Holds the display awake while the screen is on show and the call has not ended.
+  void updateDisplayAwake();
   void showCallEndedWallpaper();
   void observeEndCallRequests();
   std::string countdownText() const;
@@ -163,11 +180,14 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   std::shared_ptr<kit::VisualEffectView> overlay_;
   int timerSeconds_ = 0;
   bool startScheduled_ = false;
+  bool onScreen_ = false;
   kit::Timer startDelay_;
   kit::Timer annotationDelay_;
   kit::Timer answerDelay_;               // connecting -> answer
   kit::Timer callEndDelay_;              // cancelled -> the call-end behaviour
   kit::Timer timer_;                     // the call time once answered
   kit::media::RingVibration vibration_;  // while ringing
+  kit::Timer giveUpDelay_;              // calling -> given up, when the user chose a ring timeout
   kit::Observation endCallObservation_;
+  kit::IdleInhibitor::Hold displayAwake_;
 };

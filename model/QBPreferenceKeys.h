@@ -18,6 +18,8 @@ inline constexpr const char* videoMessageIsDefault = "com.zembra.quibo3.videomes
 inline constexpr const char* videoMessageDefaultIndex =
     "com.zembra.quibo3.videomessage.defaultindex";
 inline constexpr const char* videoMessagePath = "com.zembra.quibo3.videomessage.path";
+// Seconds an unanswered call rings before it gives up; 0 or absent: it rings on.
+inline constexpr const char* ringTimeout = "com.zembra.quibo3.tone.stopafter";
 inline constexpr const char* ratingCounter = "com.pelto.am.pomo.nextpromo";
 
 }  // namespace QBKeys

@@ -23,8 +23,8 @@ struct Section {
   std::vector<Row> rows;
 };
 
-const std::array<Section, 3>& sections() {
-  static const std::array<Section, 3> kSections{{
+const std::array<Section, 4>& sections() {
+  static const std::array<Section, 4> kSections{{
       {"t_share", {{"t_share", "ic_settings_share", RowAction::share}}},
       {"t_legal_info",
        {{"t_privacy_policy", "ic_setting_privacy", RowAction::privacyPolicy},
@@ -33,6 +33,8 @@ const std::array<Section, 3>& sections() {
        {{"t_rate", "ic_settings_appstore", RowAction::rate},
         {"t_visit_zembra", "ic_settings_visit", RowAction::developerPage},
         {"t_version", "ic_settings_version", RowAction::none}}},
+      // The section the about page leaves to the app: Quibo's own extras, no badge.
+      {"t_more", {{"t_extras", "ic_settings_more", RowAction::more}}},
   }};
   return kSections;
 }
@@ -122,6 +124,9 @@ void QBSettingsTVC::didSelectRow(kit::TableView& table, const kit::IndexPath& in
       break;
     case RowAction::developerPage:
       kit::SystemURL::open(QBAppAddresses::developerPage());
+      break;
+    case RowAction::more:
+      performSegue(kMoreSegue);
       break;
     case RowAction::none:
       break;

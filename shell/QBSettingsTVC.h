@@ -1,7 +1,8 @@
 #pragma once
 // The settings tab: the app's about page. Share the app, read the privacy policy and the
-// disclaimer, rate the app, visit the developer's page, and see the version. It keeps
-// nothing; the addresses come from QBAppAddresses and the version from the bundle.
+// disclaimer, rate the app, visit the developer's page, and see the version; the last
+// section ("More") leads to Quibo's own extras (QBMoreTVC). It keeps nothing; the
+// addresses come from QBAppAddresses and the version from the bundle.
 
 #include <memory>
 #include <string>
@@ -16,9 +17,11 @@ class QBSettingsTVC : public kit::ViewController,
  public:
   /// The segue to the disclaimer.
   static constexpr const char* kDisclaimerSegue = "goDisclaimer";
+  /// The segue to the extras screen.
+  static constexpr const char* kMoreSegue = "goMore";
 
   /// What tapping a row does.
-  enum class RowAction { share, privacyPolicy, disclaimer, rate, developerPage, none };
+  enum class RowAction { share, privacyPolicy, disclaimer, rate, developerPage, more, none };
   /// One row of the table.
   struct Row {
     const char* titleKey;

@@ -4,6 +4,7 @@
 #include "kit/ui/TableView.h"
 #include "storyboard/BasicCellLayout.h"
 #include "storyboard/QBDisclaimerVCScene.h"
+#include "storyboard/QBMoreTVCScene.h"
 #include "storyboard/SceneKit.h"
 #include "storyboard/SceneRegistration.h"
 
@@ -18,6 +19,9 @@ void QBSettingsTVCScene::registerIn(kit::Storyboard& storyboard) {
   registerBuiltScene<QBSettingsTVCScene>(storyboard);
   QBDisclaimerVCScene::registerIn(storyboard);
   storyboard.registerSegue(QBSettingsTVC::kDisclaimerSegue, QBDisclaimerVCScene::kIdentifier,
+                           kit::Storyboard::SegueKind::push);
+  QBMoreTVCScene::registerIn(storyboard);
+  storyboard.registerSegue(QBSettingsTVC::kMoreSegue, QBMoreTVCScene::kIdentifier,
                            kit::Storyboard::SegueKind::push);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The scene "QBSettingsTVC": the settings as a grouped list on the page grey, rows of
-// "QBCellBasic" with a 30-point icon, and the segue "goDisclaimer" pushing the disclaimer.
+// "QBCellBasic" with a 30-point icon, the segue "goDisclaimer" pushing the disclaimer and
+// "goMore" pushing the extras screen.
 
 #include <memory>
 

@@ -10,6 +10,7 @@
 #include "kit/media/CameraSources.h"
 #include "kit/media/Microphones.h"
 #include "kit/media/RecordingAudioOutput.h"
+#include "kit/services/IdleInhibitor.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Screen.h"
@@ -28,10 +29,17 @@ HeadlessBackend::HeadlessBackend() : clock_(std::make_shared<VirtualClock>()) {
   // Every run starts with an empty clipboard of its own, as a fresh session would.
   Clipboard::setProvider(
       {[this] { return clipboard_; }, [this](const std::string& text) { clipboard_ = text; }});
+  // No display to keep awake: the wish is recorded for scripts and tests to check.
+  IdleInhibitor::setSwitch([this](bool awake) {
+    if (awake == keepsDisplayAwake_) return;
+    keepsDisplayAwake_ = awake;
+    displayAwakeChanges_.push_back({now(), awake});
+  });
 }
 
 HeadlessBackend::~HeadlessBackend() {
   Clipboard::setProvider({});
+  IdleInhibitor::setSwitch({});
   // Work still pending may point into the window's views; drop it before they go.
   RunLoop::main().reset(std::make_shared<VirtualClock>());
 }

@@ -45,6 +45,18 @@ class HeadlessBackend : public Backend {
   bool quitRequested() const { return quitRequested_; }
   /// The status given to quit().
   int exitStatus() const { return exitStatus_; }
+  /// True while the app asks for the display to stay awake (kit::IdleInhibitor); a real
+  /// screen would neither blank nor lock meanwhile.
+  bool keepsDisplayAwake() const { return keepsDisplayAwake_; }
+  /// One change of that wish, at a virtual time.
+  struct DisplayAwakeChange {
+    double time;
+    bool awake;
+  };
+  /// Every change of the wish since the backend started, oldest first.
+  const std::vector<DisplayAwakeChange>& displayAwakeChanges() const {
+    return displayAwakeChanges_;
+  }
   /// The most virtual time run() plays before it gives up.
   double runLimit() const { return runLimit_; }
   void setRunLimit(double seconds) { runLimit_ = seconds; }
@@ -100,6 +112,8 @@ class HeadlessBackend : public Backend {
   int exitStatus_ = 0;
   double runLimit_ = 3600;
   std::optional<std::string> clipboard_;
+  bool keepsDisplayAwake_ = false;
+  std::vector<DisplayAwakeChange> displayAwakeChanges_;
 };
 
 }  // namespace kit

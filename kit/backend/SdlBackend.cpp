@@ -14,6 +14,7 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/SessionBus.h"
+#include "kit/services/IdleInhibitor.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/KeyNames.h"
@@ -164,10 +165,21 @@ void SdlBackend::installPlatformHooks() {
   });
   // The desktop's services (haptics, file chooser) are the user's: on their session bus.
   SessionBus::setDesktop([] { return SessionBus::user(); });
+  // SDL keeps the display awake for as long as its video runs; the app's own holds decide
+  // instead (a call screen on show), so the display blanks as usual everywhere else. The
+  // switch is told the current state at once, which turns SDL's blanket inhibition off.
+  IdleInhibitor::setSwitch([](bool inhibited) {
+    if (inhibited) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  });
 }
 
 void SdlBackend::removePlatformHooks() {
   SessionBus::setDesktop({});
+  IdleInhibitor::setSwitch({});
   Responder::setFocusObserver({});
   Clipboard::setProvider({});
   SDL_StopTextInput();

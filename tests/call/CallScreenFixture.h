@@ -17,6 +17,7 @@
 #include "kit/foundation/Preferences.h"
 #include "kit/foundation/Strings.h"
 #include "kit/media/AudioEventLog.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/ViewController.h"
@@ -56,6 +57,17 @@ class CallScreenTest : public CallTest {
     screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>("QBCallVC");
     screen_->setDelay(delay);
     start_->present(screen_, false);
+    return *screen_;
+  }
+
+  /// Presents a new call over `below` in a navigation stack of its own, the way the URL
+  /// command does, ringing after `delay`; it becomes screen().
+  QBCallVC& presentCallOver(kit::ViewController& below, std::int64_t delay) {
+    screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>("QBCallVC");
+    screen_->setDelay(delay);
+    auto navigation = std::make_shared<kit::NavigationController>(screen_);
+    navigation->setModalPresentationStyle(kit::ModalPresentationStyle::fullScreen);
+    below.present(navigation, false);
     return *screen_;
   }
 

@@ -144,11 +144,7 @@ TEST_F(QBCallVCTest, ACallPresentedOverAWaitingCallLeavesItsStartAsItWas) {
   // A second call over it, the way the URL command presents one, answered and hung up by
   // hand: it goes back to the waiting call.
   auto waitingScreen = screen_;
-  screen_ = kit::Storyboard::named("Main").instantiate<QBCallVC>("QBCallVC");
-  screen_->setDelay(1);
-  auto navigation = std::make_shared<kit::NavigationController>(screen_);
-  navigation->setModalPresentationStyle(kit::ModalPresentationStyle::fullScreen);
-  waiting.present(navigation, false);
+  presentCallOver(waiting, 1);
   advance(1);
   ASSERT_EQ(screen_->state(), QBCallState::calling);
   answer();

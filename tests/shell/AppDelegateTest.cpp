@@ -283,6 +283,39 @@ TEST_F(AppDelegateTest, UrlWhileTheSchedulerIsShownPresentsTheCallAboveIt) {
   EXPECT_EQ(call->state(), QBCallState::calling);
 }
 
+TEST_F(AppDelegateTest, TheDisplayIsHeldAwakeExactlyWhileACallScreenIsShown) {
+  prefs().setInteger(QBKeys::behaviorCallEnd, 1);  // back to the start after the call
+  launch();
+  EXPECT_FALSE(backend_->keepsDisplayAwake()) << "the home screen may blank";
+  delegate_->openURL("zquibo3://call?schedule=10");
+  advance(0);
+  auto* navigation = dynamic_cast<kit::NavigationController*>(kit::topMostViewController());
+  ASSERT_NE(navigation, nullptr);
+  auto* call = dynamic_cast<QBCallVC*>(navigation->topViewController());
+  ASSERT_NE(call, nullptr);
+  const double shownAt = backend_->now();
+  EXPECT_TRUE(backend_->keepsDisplayAwake()) << "the black waiting screen";
+  advance(10);
+  ASSERT_EQ(call->state(), QBCallState::calling);
+  call->onButtonAnswer();
+  advance(30);
+  ASSERT_EQ(call->state(), QBCallState::answer);
+  call->onButtonCancel();
+  const double endedAt = backend_->now();
+  advance(2);
+  EXPECT_EQ(rootClass(), "QBTabBarController");
+  EXPECT_EQ(kit::topMostViewController(), &tabBar()) << "back home";
+  EXPECT_FALSE(backend_->keepsDisplayAwake());
+
+  // One stretch awake, from the screen's showing to the call's end.
+  const auto& changes = backend_->displayAwakeChanges();
+  ASSERT_EQ(changes.size(), 2U);
+  EXPECT_TRUE(changes[0].awake);
+  EXPECT_NEAR(changes[0].time, shownAt, 0.01);
+  EXPECT_FALSE(changes[1].awake);
+  EXPECT_NEAR(changes[1].time, endedAt, 0.01);
+}
+
 TEST_F(AppDelegateTest, UrlWithoutAnyScreenDoesNothing) {
   // Before launch the window has no root: there is nothing to present from.
   EXPECT_TRUE(delegate_->openURL("zquibo3://call?schedule=1"));

@@ -65,13 +65,15 @@ TEST_F(SettingsScreenTest, RowsShowTitlesIconsAndTheVersion) {
   bundle.configure({bundle.resourcesDirectory()}, "2.0", "7");
   open();
   EXPECT_EQ(screen_->navigationItem().title, kit::L("t_settings"));
-  ASSERT_EQ(table().numberOfSections(), 3);
+  ASSERT_EQ(table().numberOfSections(), 4);
   EXPECT_EQ(table().numberOfRows(0), 1);
   EXPECT_EQ(table().numberOfRows(1), 2);
   EXPECT_EQ(table().numberOfRows(2), 3);
+  EXPECT_EQ(table().numberOfRows(3), 1);
   EXPECT_EQ(screen_->titleForHeader(table(), 0), kit::L("t_share"));
   EXPECT_EQ(screen_->titleForHeader(table(), 1), kit::L("t_legal_info"));
   EXPECT_EQ(screen_->titleForHeader(table(), 2), kit::L("t_info"));
+  EXPECT_EQ(screen_->titleForHeader(table(), 3), kit::L("t_more"));
 
   struct Case {
     int section, row;
@@ -85,6 +87,7 @@ TEST_F(SettingsScreenTest, RowsShowTitlesIconsAndTheVersion) {
       {2, 0, "t_rate", "ic_settings_appstore"},
       {2, 1, "t_visit_zembra", "ic_settings_visit"},
       {2, 2, "t_version", "ic_settings_version"},
+      {3, 0, "t_extras", "ic_settings_more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

@@ -2,7 +2,8 @@
 // editor, its permission prompt and source sheet, the photo grid, the crop step, the text
 // editor, the contact picker, the privacy page, the import steps, the video message manager
 // with its prompts, the call style picker, the ringtone picker and its sheet, the presets
-// screen with its prompt, actions and missing-part alert) at three
+// screen with its prompt, actions and missing-part alert) and the settings' "More" section
+// with the extras screen it opens, at three
 // common phone sizes to PNG files, headless and in virtual time, for review by eye.
 //
 //   quibo-home-gallery --out DIR
@@ -50,10 +51,12 @@
 #include "model/ICFileManager.h"
 #include "model/QBPreferenceKeys.h"
 #include "model/QBPresetStore.h"
+#include "model/QBRingTimeout.h"
 #include "model/QBTheme.h"
 #include "model/QBUglyUI.h"
 #include "model/QBVideoMessage.h"
 #include "model/QBVoiceMessage.h"
+#include "shell/QBSettingsTVC.h"
 #include "storyboard/MainStoryboard.h"
 #include "storyboard/QBTabBarControllerScene.h"
 #include "tools/GalleryEnvironment.h"
@@ -313,6 +316,35 @@ QBPresetsTVC* openPresets(kit::HeadlessBackend& backend) {
 
 // end Presets
 
+// The extras
+
+/// Shows the settings tab, scrolled to its end where the "More" section is.
+kit::NavigationController& openSettings(kit::HeadlessBackend& backend) {
+  auto* tabs = dynamic_cast<kit::TabBarController*>(kit::rootViewController(backend.window()));
+  tabs->setSelectedIndex(1);
+  backend.advance(0.5);
+  return dynamic_cast<kit::NavigationController&>(*tabs->viewControllers()[1]);
+}
+
+void openSettingsMore(kit::HeadlessBackend& backend) {
+  auto& stack = openSettings(backend);
+  auto* settings = dynamic_cast<QBSettingsTVC*>(stack.topViewController());
+  if (!settings) return;
+  backend.window().layoutIfNeeded();
+  settings->tableView.lock()->scrollToRow({3, 0}, false);
+  backend.advance(0.1);
+}
+
+void openMoreScreen(kit::HeadlessBackend& backend) {
+  auto& stack = openSettings(backend);
+  if (auto* settings = dynamic_cast<QBSettingsTVC*>(stack.topViewController())) {
+    settings->didSelectRow(*settings->tableView.lock(), {3, 0});
+  }
+  backend.advance(0.6);
+}
+
+// end The extras
+
 struct Shot {
   std::string name;
   std::function<void()> stage;                       // before launch
@@ -496,6 +528,11 @@ int renderScreen(const fs::path& out, const std::string& screen) {
          }
        }},
       // end Presets
+
+      // The extras
+      {"35-settings-more", [] {}, openSettingsMore},
+      {"36-more-stop-ringing", [] { QBRingTimeout::setSeconds(30); }, openMoreScreen},
+      // end The extras
   };
   int failures = 0;
   for (const auto& shot : shots) {

@@ -4,6 +4,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Timer.h"
+#include "kit/services/IdleInhibitor.h"
 #include "kit/ui/Clipboard.h"
 #include "tests/kit/backend/BackendFixture.h"
 
@@ -93,6 +94,26 @@ TEST_F(HeadlessBackendTest, ClipboardAndDroppedFilesStayInProcess) {
   backend_->setFileDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });
   backend_->dropFiles({"/tmp/a.png"});
   EXPECT_EQ(dropped, std::vector<std::string>{"/tmp/a.png"});
+}
+
+TEST_F(HeadlessBackendTest, RecordsWhenTheAppKeepsTheDisplayAwake) {
+  EXPECT_FALSE(backend_->keepsDisplayAwake());
+  auto first = kit::IdleInhibitor::hold();
+  backend_->advance(2);
+  auto second = kit::IdleInhibitor::hold();
+  EXPECT_TRUE(backend_->keepsDisplayAwake());
+  first.release();
+  EXPECT_TRUE(backend_->keepsDisplayAwake()) << "one hold is left";
+  backend_->advance(3);
+  second = kit::IdleInhibitor::Hold();
+  EXPECT_FALSE(backend_->keepsDisplayAwake());
+
+  const auto& changes = backend_->displayAwakeChanges();
+  ASSERT_EQ(changes.size(), 2U);
+  EXPECT_TRUE(changes[0].awake);
+  EXPECT_EQ(changes[0].time, 0);
+  EXPECT_FALSE(changes[1].awake);
+  EXPECT_EQ(changes[1].time, 5);
 }
 
 }  // namespace

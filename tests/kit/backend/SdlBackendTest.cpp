@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/services/IdleInhibitor.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Screen.h"
@@ -140,6 +141,22 @@ TEST(SdlBackendTest, WiresKeysTextInputCompositionAndTheClipboard) {
   kit::Clipboard::setText("in memory again");
   EXPECT_EQ(kit::Clipboard::text(), "in memory again");
   kit::Screen::main().configure({390, 844}, 3);
+}
+
+TEST(SdlBackendTest, DisplayMayBlankUnlessTheAppHoldsItAwake) {
+  if (!underPrivateXServer()) GTEST_SKIP() << kNeedsPrivateXServer;
+  kit::Screen::main().configure({375, 667}, 2);
+  std::string error;
+  auto backend = kit::SdlBackend::open({kTitle, false}, &error);
+  ASSERT_TRUE(backend) << error;
+  // SDL's own default keeps the display awake for as long as the window is open.
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "an open window alone keeps nothing awake";
+  {
+    auto hold = kit::IdleInhibitor::hold();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  }
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  backend.reset();
 }
 
 }  // namespace
