@@ -136,10 +136,16 @@ BENCHMARK(BM_ThemedAnsweredFrame)
     ->ReportAggregatesOnly(true);
 
 // Messenger
+constexpr int kCardFrames = 18;
+
+/// The card animation's frames alone (scripts/count-frame-instructions.sh counts them).
+[[gnu::noinline]] void drawCardFrames(CallScreenStage& stage) {
+  for (int frame = 0; frame < kCardFrames; ++frame) stage.nextFrame();
+}
+
 /// The frames of the Messenger card animation: the caller's picture and its blur shrink
 /// into the card over 0.3 s (18 frames), redrawn at every frame.
 void BM_MessengerCardAnimationFrame(benchmark::State& state) {
-  constexpr int kCardFrames = 18;
   QBTheme::setCurrent(QBTheme::messengerAudio);
   auto& stage = callScreenStage();
   for (auto _ : state) {
@@ -148,7 +154,7 @@ void BM_MessengerCardAnimationFrame(benchmark::State& state) {
     stage.after(1);
     screen.onButtonAnswer();
     state.ResumeTiming();
-    for (int frame = 0; frame < kCardFrames; ++frame) stage.nextFrame();
+    drawCardFrames(stage);
   }
   stage.leave();
   // Seconds of CPU a frame.

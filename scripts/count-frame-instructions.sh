@@ -7,14 +7,16 @@
 #   scripts/count-frame-instructions.sh build/bench/quibo_bench ringing transition
 #
 # WHAT: ringing (one steady ringing frame), transition (the twelve frames of the answer
-# transition, counted per frame), tick (the frame of one call-time tick). Only the named
-# drawing functions of bench/CallScreenBench.cpp are counted, not the set-up around them.
+# transition, counted per frame), tick (the frame of one call-time tick), card (the 18
+# frames of the Messenger card shrinking, counted per frame). Only the named drawing
+# functions of bench/CallScreenBench.cpp and bench/ThemedCallScreenBench.cpp are counted,
+# not the set-up around them.
 # QUIBO_DAMAGE=0 and QUIBO_LAYER_CACHE=0 in the environment count the older ways of drawing.
 set -eu
 
 bench=${1:-build/bench/quibo_bench}
 [ $# -gt 0 ] && shift
-[ $# -gt 0 ] || set -- ringing transition tick
+[ $# -gt 0 ] || set -- ringing transition tick card
 command -v valgrind >/dev/null 2>&1 || { echo "valgrind is not installed" >&2; exit 77; }
 [ -x "$bench" ] || { echo "no benchmark program at $bench" >&2; exit 1; }
 
@@ -26,7 +28,8 @@ for what in "$@"; do
     ringing) filter=BM_RingingFrame function=drawRingingFrame frames=1 ;;
     transition) filter=BM_ConnectingTransitionFrame function=drawTransitionFrames frames=12 ;;
     tick) filter=BM_CallTimeTickFrame function=drawCallTimeTick frames=1 ;;
-    *) echo "unknown: $what (ringing, transition or tick)" >&2; exit 1 ;;
+    card) filter=BM_MessengerCardAnimationFrame function=drawCardFrames frames=18 ;;
+    *) echo "unknown: $what (ringing, transition, tick or card)" >&2; exit 1 ;;
   esac
   valgrind --tool=callgrind --callgrind-out-file="$work/$what.out" \
     --toggle-collect="*$function*" "$bench" --benchmark_filter="^$filter(/|$)" \

@@ -7,6 +7,7 @@
 #include "kit/foundation/Strings.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/VisualEffectView.h"
 #include "model/QBContact.h"
 #include "model/QBTheme.h"
 
@@ -101,6 +102,9 @@ void QBCallMessengerAudioVC::sendDecorationsToBack() {
 
 void QBCallMessengerAudioVC::updateState() {
   QBCallVC::updateState();
+  // The card is in place (or on its way back) once the call moves on: the picture shows
+  // under the blur again, for what the next state does with either.
+  if (state() != QBCallState::connecting) blurPictureDirectly(false);
   switch (state()) {
     case QBCallState::waiting:
       return applyWaiting();
@@ -150,16 +154,44 @@ void QBCallMessengerAudioVC::applyConnecting() {
   setText(labelStatus, lowercased(kit::L("t_connecting") + "..."));
   const auto card = cardFrame();
   for (kit::View* picture : pictureViews()) picture->layer().setMasksToBounds(true);
-  kit::animate(kCardShrink, [&] {
-    for (kit::View* picture : pictureViews()) {
-      picture->setFrame(card);
-      picture->layer().setCornerRadius(kCardCornerRadius);
-    }
-    const auto down = kit::AffineTransform::translation(0, kSlideDown);
-    required(imageViewAvatar).setTransform(down);
-    required(labelCaller).setTransform(down);
-    required(labelStatus).setTransform(down);
-  });
+  blurPictureDirectly(true);
+  kit::animate(
+      kCardShrink,
+      [&] {
+        for (kit::View* picture : pictureViews()) {
+          picture->setFrame(card);
+          picture->layer().setCornerRadius(kCardCornerRadius);
+        }
+        const auto down = kit::AffineTransform::translation(0, kSlideDown);
+        required(imageViewAvatar).setTransform(down);
+        required(labelCaller).setTransform(down);
+        required(labelStatus).setTransform(down);
+      },
+      [weak = weakSelf()](bool) {
+        if (auto self = std::dynamic_pointer_cast<QBCallMessengerAudioVC>(weak.lock())) {
+          self->blurPictureDirectly(false);
+        }
+      });
+}
+
+void QBCallMessengerAudioVC::blurPictureDirectly(bool directly) {
+  auto& picture = background();
+  auto& blur = overlay();
+  if (!directly) {
+    if (!blur.hasPictureBackdrop()) return;
+    blur.setPictureBackdrop(std::nullopt);
+    picture.setHidden(false);
+    return;
+  }
+  // Only where the blur alone shows: the plain picture under an opaque blur, on the
+  // root's own colour.
+  if (!picture.image() || !picture.subviews().empty() || picture.isHidden() ||
+      picture.alpha() < 1 || !blur.effect() || blur.alpha() < 1) {
+    return;
+  }
+  blur.setPictureBackdrop(kit::VisualEffectView::PictureBackdrop{
+      *picture.image(), picture.contentMode(), view().backgroundColor()});
+  picture.setHidden(true);
 }
 
 void QBCallMessengerAudioVC::applyCancelled() {

@@ -51,4 +51,9 @@ class QBCallMessengerAudioVC : public QBCallVC {
   void sendDecorationsToBack();
   /// The caller's picture and its blur, which move together.
   std::array<kit::View*, 2> pictureViews();
+  /// While both resize every frame, the blur draws the picture itself at its own small
+  /// scale and the picture view is hidden: drawing the picture at the screen's scale only
+  /// for the blur to read it back was most of each frame. The blur alone shows there, so
+  /// the look stays.
+  void blurPictureDirectly(bool directly);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "kit/graphics/TransformedBounds.h"
@@ -41,6 +42,20 @@ void addPixels(DrawingHash& hash, const PixelRect& rect) {
 PixelRect toPixels(const Rect& windowPoints, double scale) {
   if (windowPoints.isEmpty()) return {};
   return PixelRect::covering(windowPoints, scale).outset(kEdgePixels);
+}
+
+/// A plain container without background, border, shadow or dissolve paints no pixel of its
+/// own: when it moves or fades only its subviews' pixels change, and they are noted
+/// themselves (their notes hold its placement and alpha). Its own area is neither damage
+/// nor anything a blur view reads (a row of actions fading out near a blur disc, whose
+/// full-width box reached under the disc, made the disc read its backdrop every frame).
+bool paintsNothingItself(const View& view, const Rect& bounds) {
+  if (typeid(view) != typeid(View) || view.drawsBackdrop()) return false;
+  const Layer& layer = view.layer();
+  return view.presentationBackgroundColor().isClear() &&
+         (!(layer.borderWidth() > 0) || layer.borderColor().isClear()) &&
+         !ViewRenderer::paintsShadow(view, bounds) &&
+         AnimationEngine::dissolveOverlay(view).image == nullptr;
 }
 
 }  // namespace
@@ -84,9 +99,15 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
   note.serial = view.serial();
   DrawingHash paint(here.hash);
   note.hash = addOwnPaint(paint, view).value();
-  note.pixels = toPixels(
-      windowBox(ViewRenderer::paintedArea(view, bounds), here.toWindow).intersection(parent.clip),
-      scale);
+  if (paintsNothingItself(view, bounds)) {
+    // What it would have damaged itself (a new place in the order, a display request)
+    // goes to its subviews.
+    here.hash = note.hash;
+  } else {
+    note.pixels = toPixels(
+        windowBox(ViewRenderer::paintedArea(view, bounds), here.toWindow).intersection(parent.clip),
+        scale);
+  }
   if (view.drawsBackdrop()) {
     note.backdrop = &view;
     note.rounded = cornerRadius > 0;

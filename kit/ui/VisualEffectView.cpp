@@ -7,6 +7,7 @@
 
 #include "kit/graphics/Blur.h"
 #include "kit/graphics/PixelMemory.h"
+#include "kit/ui/Screen.h"
 
 namespace kit {
 
@@ -24,6 +25,67 @@ void paintDeviceSurface(cairo_t* sample, cairo_surface_t* surface, const cairo_m
   cairo_set_source(sample, pattern);
   cairo_paint(sample);
   cairo_pattern_destroy(pattern);
+}
+
+/// Where a sample of the backdrop is drawn: a new surface covering `area` (view points)
+/// at `sampleScale` pixels per point, with a context drawing into it in view points.
+/// `fromHeap` for surfaces made on every frame of a resize: heap memory that malloc hands
+/// out again is cheaper than fresh pages (a mapped surface of this size is a huge page
+/// zeroed each time).
+cairo_t* createSampleContext(const Rect& area, double sampleScale, bool fromHeap) {
+  const int widthPx = std::max(1, static_cast<int>(std::ceil(area.width() * sampleScale)));
+  const int heightPx = std::max(1, static_cast<int>(std::ceil(area.height() * sampleScale)));
+  cairo_surface_t* surface =
+      fromHeap ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx)
+               : pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
+  cairo_t* sample = cairo_create(surface);
+  cairo_surface_destroy(surface);  // the context holds it
+  cairo_scale(sample, sampleScale, sampleScale);
+  cairo_translate(sample, -area.minX(), -area.minY());
+  return sample;
+}
+
+/// The pixels drawn into a sample context, which it closes.
+Image finishSample(cairo_t* sample, double sampleScale) {
+  cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(sample));
+  cairo_destroy(sample);
+  cairo_surface_flush(surface);
+  Image image = Image::fromSurface(surface, sampleScale);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+/// The frame a backdrop is read from, in the canvas's current coordinates: the canvas's
+/// target surface, and at least the screen (a window's frame drawn in bands has a band as
+/// its target; the frame around it is the screen).
+Rect frameArea(Canvas& canvas) {
+  cairo_t* cr = canvas.context();
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return Rect::make(-1e9, -1e9, 2e9, 2e9);
+  }
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  const Rect screen = Screen::main().bounds();
+  const double scale = canvas.scale();
+  const double minX = std::min(-offsetX, screen.minX() * scale);
+  const double minY = std::min(-offsetY, screen.minY() * scale);
+  const double maxX =
+      std::max(cairo_image_surface_get_width(target) - offsetX, screen.maxX() * scale);
+  const double maxY =
+      std::max(cairo_image_surface_get_height(target) - offsetY, screen.maxY() * scale);
+  double userMinX = 1e18, userMinY = 1e18, userMaxX = -1e18, userMaxY = -1e18;
+  for (double x : {minX, maxX}) {
+    for (double y : {minY, maxY}) {
+      double userX = x, userY = y;
+      cairo_device_to_user(cr, &userX, &userY);
+      userMinX = std::min(userMinX, userX);
+      userMinY = std::min(userMinY, userY);
+      userMaxX = std::max(userMaxX, userX);
+      userMaxY = std::max(userMaxY, userY);
+    }
+  }
+  return Rect::make(userMinX, userMinY, userMaxX - userMinX, userMaxY - userMinY);
 }
 
 }  // namespace
@@ -60,14 +122,7 @@ Color VisualEffectView::tint() const {
 }
 
 Image VisualEffectView::sampleBackdrop(Canvas& canvas, const Rect& area, double sampleScale) {
-  int widthPx = std::max(1, static_cast<int>(std::ceil(area.width() * sampleScale)));
-  int heightPx = std::max(1, static_cast<int>(std::ceil(area.height() * sampleScale)));
-  cairo_surface_t* surface =
-      pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, widthPx, heightPx);
-  cairo_t* sample = cairo_create(surface);
-  cairo_scale(sample, sampleScale, sampleScale);
-  cairo_translate(sample, -area.minX(), -area.minY());
-
+  cairo_t* sample = createSampleContext(area, sampleScale, false);
   // The canvas's transform maps this view's points to the target's pixels, so as a pattern
   // matrix it reads the target under the view whatever the scale, offset or rotation.
   cairo_t* cr = canvas.context();
@@ -79,12 +134,7 @@ Image VisualEffectView::sampleBackdrop(Canvas& canvas, const Rect& area, double 
   cairo_surface_t* target = cairo_get_target(cr);
   cairo_surface_flush(target);
   paintDeviceSurface(sample, target, toDevice, CAIRO_EXTEND_PAD);
-
-  cairo_destroy(sample);
-  cairo_surface_flush(surface);
-  Image image = Image::fromSurface(surface, sampleScale);
-  cairo_surface_destroy(surface);
-  return image;
+  return finishSample(sample, sampleScale);
 }
 
 const Image& VisualEffectView::blurred(const Image& backdrop) {
@@ -132,14 +182,66 @@ void VisualEffectView::drawBackdrop(Canvas& canvas, const Rect& bounds) {
       shownArea_ = area;
     }
   }
-  const Image& picture = reuse ? *shownBlur_ : *cachedBlur_;
+  // The renderer has clipped to the rounded bounds.
+  paintBlurred(canvas, reuse ? *shownBlur_ : *cachedBlur_, area);
+}
 
+void VisualEffectView::paintBlurred(Canvas& canvas, const Image& picture, const Rect& area) const {
   canvas.save();
   // The blurred pixels replace the sharp ones: where the backdrop is translucent the sharp
-  // edges must not show through. The renderer has clipped to the rounded bounds.
+  // edges must not show through.
   cairo_set_operator(canvas.context(), CAIRO_OPERATOR_SOURCE);
   canvas.drawImage(picture, area, ContentMode::scaleToFill);
   canvas.restore();
+}
+
+void VisualEffectView::setPictureBackdrop(std::optional<PictureBackdrop> backdrop) {
+  pictureBackdrop_ = std::move(backdrop);
+  // What the view showed came from the other source.
+  shownBlur_.reset();
+  setNeedsDisplay();
+}
+
+void VisualEffectView::draw(Canvas& canvas, const Rect& bounds) {
+  if (!effect_ || !pictureBackdrop_ || bounds.isEmpty()) return;
+  const Rect area = bounds.inset(EdgeInsets::all(-kBlurRadius));
+  const double sampleScale = std::min(canvas.scale(), 1.0);
+  const Image& picture = blurred(samplePicture(canvas, bounds, area, sampleScale));
+  canvas.save();
+  // As around a backdrop read from the frame: clipped once to the rounded bounds (a view
+  // that clips has been clipped by the renderer; clipping twice would thin the edge).
+  if (!clipsToBounds()) {
+    canvas.clipRoundedRect(bounds, presentationCornerRadius(), layer().maskedCorners());
+  }
+  paintBlurred(canvas, picture, area);
+  canvas.restore();
+}
+
+Image VisualEffectView::drawPicture(const Rect& bounds, const Rect& rect,
+                                    double sampleScale) const {
+  cairo_t* cr = createSampleContext(rect, sampleScale, true);
+  {
+    Canvas sample(cr, sampleScale);
+    sample.clear(pictureBackdrop_->surround);
+    sample.clipRoundedRect(bounds, presentationCornerRadius(), layer().maskedCorners());
+    sample.drawImage(pictureBackdrop_->picture, bounds, pictureBackdrop_->mode);
+  }
+  return finishSample(cr, sampleScale);
+}
+
+Image VisualEffectView::samplePicture(Canvas& canvas, const Rect& bounds, const Rect& area,
+                                      double sampleScale) const {
+  const Rect inTarget = area.intersection(frameArea(canvas));
+  if (inTarget == area || inTarget.isEmpty()) return drawPicture(bounds, area, sampleScale);
+  // Part of the area lies past the frame's edges, where a read of the frame repeats its
+  // edge pixels: draw what the frame would hold and read it the same way.
+  const Image drawn = drawPicture(bounds, inTarget, sampleScale);
+  cairo_t* sample = createSampleContext(area, sampleScale, true);
+  cairo_matrix_t toDrawn;
+  cairo_matrix_init_scale(&toDrawn, sampleScale, sampleScale);
+  cairo_matrix_translate(&toDrawn, -inTarget.minX(), -inTarget.minY());
+  paintDeviceSurface(sample, drawn.surface(), toDrawn, CAIRO_EXTEND_PAD);
+  return finishSample(sample, sampleScale);
 }
 
 }  // namespace kit

@@ -9,12 +9,19 @@
 // every frame, and the tint is laid over the small picture once instead of over the whole
 // view on every frame. While the window reports that nothing under the view changed, the
 // picture shown last is painted again without reading the backdrop at all.
+//
+// A view can instead be given the picture it stands over (setPictureBackdrop): it then
+// blurs that picture, drawn straight at one pixel per point, and reads nothing under it.
+// A screen whose full-screen picture and blur resize together every frame of an animation
+// hides the sharp picture meanwhile: drawing it at the screen's scale only for the blur to
+// read it back at a third of that was most of such a frame.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/View.h"
 
@@ -37,8 +44,21 @@ class VisualEffectView : public View {
   /// The blur radius in points.
   static constexpr double kBlurRadius = 24;
 
+  /// What the view blurs instead of the pixels under it: `picture` placed in the view's
+  /// bounds by `mode` and clipped to its rounded corners, with `surround` around it (what a
+  /// picture view under the blur view, on a plain background, would leave to read).
+  struct PictureBackdrop {
+    Image picture;
+    ContentMode mode = ContentMode::aspectFill;
+    Color surround = Color::black();
+  };
+  /// Blurs `backdrop` from now on, or, with nothing, what lies under the view again.
+  void setPictureBackdrop(std::optional<PictureBackdrop> backdrop);
+  bool hasPictureBackdrop() const { return pictureBackdrop_.has_value(); }
+
   void layoutSubviews() override;
-  bool drawsBackdrop() const override { return effect_.has_value(); }
+  bool drawsBackdrop() const override { return effect_.has_value() && !pictureBackdrop_; }
+  void draw(Canvas& canvas, const Rect& bounds) override;
   void forgetBackdrop() override { shownBlur_.reset(); }
   double backdropReach() const override { return kBlurRadius; }
   void drawBackdrop(Canvas& canvas, const Rect& bounds) override;
@@ -46,6 +66,16 @@ class VisualEffectView : public View {
  private:
   /// The pixels already drawn under `area` (view coordinates), at `sampleScale` per point.
   static Image sampleBackdrop(Canvas& canvas, const Rect& area, double sampleScale);
+  /// The picture backdrop under `area` (view coordinates) at `sampleScale` per point, as
+  /// sampleBackdrop would read it from a target holding it: past the target's edges the
+  /// edge pixels repeat.
+  Image samplePicture(Canvas& canvas, const Rect& bounds, const Rect& area,
+                      double sampleScale) const;
+  /// The picture backdrop drawn over `rect` (view coordinates) at `sampleScale` per point.
+  Image drawPicture(const Rect& bounds, const Rect& rect, double sampleScale) const;
+  /// Paints `picture` over `area`, replacing what is there (the caller clips to the
+  /// rounded bounds).
+  void paintBlurred(Canvas& canvas, const Image& picture, const Rect& area) const;
   /// The blurred and tinted backdrop, from the cache while the backdrop and the style
   /// are unchanged.
   const Image& blurred(const Image& backdrop);
@@ -54,6 +84,7 @@ class VisualEffectView : public View {
   Color tint() const;
 
   std::optional<BlurEffectStyle> effect_;
+  std::optional<PictureBackdrop> pictureBackdrop_;
   std::shared_ptr<View> contentView_;
   std::uint64_t cachedKey_ = 0;
   std::optional<BlurEffectStyle> cachedEffect_;

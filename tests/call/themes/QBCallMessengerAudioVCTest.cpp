@@ -98,7 +98,12 @@ TEST_F(QBCallMessengerAudioVCTest, AnsweringShrinksThePictureIntoARoundedCardIn0
   EXPECT_GT(card.height(), 300) << "a card between the top bar and the tray";
   advance(0.15);
   EXPECT_GT(screen.background().presentationFrame().width(), card.width()) << "on its way";
+  // Meanwhile the blur draws the picture itself; the sharp picture under it is not drawn.
+  EXPECT_TRUE(screen.overlay().hasPictureBackdrop());
+  EXPECT_TRUE(screen.background().isHidden());
   advance(0.15);
+  EXPECT_FALSE(screen.overlay().hasPictureBackdrop()) << "the card reads the picture again";
+  EXPECT_FALSE(screen.background().isHidden());
   for (kit::View* picture : {static_cast<kit::View*>(&screen.background()),
                              static_cast<kit::View*>(&screen.overlay())}) {
     EXPECT_EQ(picture->presentationFrame(), card) << picture->name();
@@ -110,6 +115,20 @@ TEST_F(QBCallMessengerAudioVCTest, AnsweringShrinksThePictureIntoARoundedCardIn0
   ASSERT_EQ(screen.state(), QBCallState::answer);
   advance(1);
   EXPECT_EQ(screen.labelStatus.lock()->text(), "00:01");
+}
+
+TEST_F(QBCallMessengerAudioVCTest, AHangUpWhileThePictureShrinksShowsThePictureAgain) {
+  auto& screen = ringing();
+  tap(*screen.buttonAnswer.lock());
+  advance(0.1);
+  ASSERT_TRUE(screen.background().isHidden());
+  tap(*screen.buttonCancelAlt.lock());
+  ASSERT_EQ(screen.state(), QBCallState::cancelled);
+  EXPECT_FALSE(screen.background().isHidden());
+  EXPECT_FALSE(screen.overlay().hasPictureBackdrop());
+  advance(1);
+  EXPECT_FALSE(screen.background().isHidden()) << "the shrink's end leaves it shown";
+  EXPECT_EQ(screen.background().presentationFrame(), kit::Screen::main().bounds());
 }
 
 TEST_F(QBCallMessengerAudioVCTest, AnExtraBottomInsetOfTheScreenEndsTheCardThatMuchHigher) {

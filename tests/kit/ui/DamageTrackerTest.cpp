@@ -289,6 +289,41 @@ TEST_F(DamageTrackerTest, ABlurViewUnderAFadingLabelKeepsItsBackdropOverMoreFram
   }
 }
 
+TEST_F(DamageTrackerTest, APlainContainerHasNoPixelsOfItsOwnOnlyItsSubviewsHave) {
+  // A wide row of actions under a blur disc: the row's box reaches under the disc's read
+  // area, its one glyph does not.
+  auto row = kit::make<kit::View>(Rect::make(0, 300, 400, 60));
+  root_->addSubview(row);
+  auto glyph = box(*row, Rect::make(300, 20, 20, 20));
+  auto disc = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::light);
+  disc->setFrame(Rect::make(20, 200, 80, 80));
+  root_->addSubview(disc);
+  damage();
+
+  kit::animate(1, [&] { row->setAlpha(0); });
+  advance(0.5);
+  auto region = damage();
+  EXPECT_EQ(disc->backdropState(), kit::View::BackdropState::unchanged);
+  EXPECT_TRUE(covers(region, Rect::make(300, 320, 20, 20))) << "the glyph fades";
+  EXPECT_FALSE(touches(region, Rect::make(0, 300, 250, 60))) << "the row's empty part";
+  advance(0.5);
+  EXPECT_TRUE(touches(damage(), Rect::make(300, 320, 20, 20))) << "the glyph went";
+
+  // A new place in the order is the glyph's too.
+  row->setAlpha(1);
+  damage();
+  root_->bringSubviewToFront(*row);
+  EXPECT_TRUE(covers(damage(), Rect::make(300, 320, 20, 20)));
+
+  // With a background it paints, and is read.
+  root_->sendSubviewToBack(*row);
+  damage();
+  row->setBackgroundColor(kit::Color::white(1.0, 0.2));
+  region = damage();
+  EXPECT_TRUE(covers(region, Rect::make(0, 300, 400, 60)));
+  EXPECT_EQ(disc->backdropState(), kit::View::BackdropState::redrawn);
+}
+
 TEST_F(DamageTrackerTest, DamageOverHalfTheScreenRedrawsAllOfIt) {
   auto view = box(*root_, Rect::make(0, 0, 400, 150));
   damage();

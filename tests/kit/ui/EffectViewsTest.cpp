@@ -2,7 +2,10 @@
 // spinner. Pixels are checked through a real canvas, times through the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/FrameRequest.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ShimmerView.h"
 #include "kit/ui/ViewRenderer.h"
 #include "kit/ui/VisualEffectView.h"
@@ -109,6 +114,105 @@ TEST_F(EffectViewsTest, BlurStaysInsideTheViewAndItsContentIsSharp) {
   EXPECT_EQ(pixels.pixel(49, 50), 0xFFFFFFFFu);  // outside the blur: untouched
   EXPECT_EQ(pixels.pixel(150, 50), 0xFF000000u);
   EXPECT_EQ(pixels.pixel(95, 45), 0xFFFF0000u);  // the content: drawn sharp on top
+}
+
+/// The largest difference of any channel between two pictures of one size, over the
+/// pixels whose point (at `scale`) `counts`.
+int largestChannelDifference(const kit::Image& a, const kit::Image& b, double scale = 1,
+                             const std::function<bool(kit::Point)>& counts = {}) {
+  int largest = 0;
+  for (int y = 0; y < a.heightPx(); ++y) {
+    for (int x = 0; x < a.widthPx(); ++x) {
+      if (counts && !counts({(x + 0.5) / scale, (y + 0.5) / scale})) continue;
+      const std::uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+      for (int shift : {0, 8, 16, 24}) {
+        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        largest = std::max(largest, std::abs(d));
+      }
+    }
+  }
+  return largest;
+}
+
+/// A 120 x 90 point picture of coloured bars at two pixels per point.
+kit::Image barsPicture() {
+  kit::Canvas canvas({120, 90}, 2);
+  for (int i = 0; i < 6; ++i) {
+    canvas.fillRect(Rect::make(20.0 * i, 0, 20, 90), Color::rgb(40 * i, 255 - 40 * i, 120));
+  }
+  canvas.fillEllipse(Rect::make(30, 20, 60, 50), Color::whiteColor());
+  return canvas.snapshot();
+}
+
+TEST_F(EffectViewsTest, ABlurGivenItsPictureLooksLikeTheBlurOfThePictureViewUnderIt) {
+  // The picture view and the blur move together (a card); given the picture, the blur
+  // draws it itself and reads nothing under it, with the picture view hidden.
+  struct Case {
+    const char* name;
+    Rect frame;
+    double cornerRadius;
+    double scale;
+    int tolerance;  // channel steps: at scale 1 both read the same pixels
+  };
+  const Case cases[] = {
+      {"a rounded card inside the screen", Rect::make(30, 20, 140, 100), 16, 1, 0},
+      {"the whole screen (edges repeat past it)", Rect::make(0, 0, 200, 150), 0, 1, 0},
+      {"partly past the screen's corner", Rect::make(90, 70, 140, 100), 8, 1, 0},
+      {"a rounded card at two pixels a point", Rect::make(30, 20, 140, 100), 16, 2, 3},
+  };
+  const kit::Image bars = barsPicture();
+  // Past the frame's edges (the screen's) a read repeats the edge pixels.
+  kit::Screen& screen = kit::Screen::main();
+  const kit::Size sizeBefore = screen.bounds().size;
+  const double scaleBefore = screen.scale();
+  for (const Case& c : cases) {
+    screen.configure({200, 150}, c.scale);
+    auto root = kit::make<kit::View>(Rect::make(0, 0, 200, 150));
+    root->setBackgroundColor(Color::black());
+    auto picture = kit::make<kit::ImageView>();
+    picture->setImage(bars);
+    picture->setContentMode(kit::ContentMode::aspectFill);
+    auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+    for (kit::View* view :
+         {static_cast<kit::View*>(picture.get()), static_cast<kit::View*>(blur.get())}) {
+      view->setFrame(c.frame);
+      view->layer().setCornerRadius(c.cornerRadius);
+      view->setClipsToBounds(true);
+      root->addSubview(view->shared_from_this());
+    }
+    auto draw = [&] {
+      kit::Canvas canvas(root->bounds().size, c.scale);
+      kit::ViewRenderer::draw(*root, canvas);
+      return canvas.snapshot();
+    };
+    const kit::Image read = draw();
+    blur->setPictureBackdrop(
+        kit::VisualEffectView::PictureBackdrop{bars, kit::ContentMode::aspectFill, Color::black()});
+    picture->setHidden(true);
+    EXPECT_FALSE(blur->drawsBackdrop()) << c.name << ": reads nothing under it";
+    const kit::Image drawn = draw();
+    // The card's antialiased rim differs: there the sharp picture view under the blur
+    // shows through a little, where now the black around it does.
+    const Rect inner = c.frame.inset(kit::EdgeInsets::all(2));
+    auto awayFromTheRim = [&](kit::Point p) {
+      if (!c.frame.contains(p)) return true;
+      if (!inner.contains(p)) return false;
+      const double r = c.cornerRadius + 2;
+      const bool nearSide = p.x < c.frame.minX() + r || p.x > c.frame.maxX() - r;
+      const bool nearEnd = p.y < c.frame.minY() + r || p.y > c.frame.maxY() - r;
+      return !(nearSide && nearEnd);
+    };
+    EXPECT_LE(largestChannelDifference(read, drawn, c.scale, awayFromTheRim), c.tolerance)
+        << c.name;
+    EXPECT_LE(largestChannelDifference(read, drawn), 64) << c.name << ": the rim";
+
+    // Without the picture it reads what lies under it again.
+    blur->setPictureBackdrop(std::nullopt);
+    picture->setHidden(false);
+    EXPECT_TRUE(blur->drawsBackdrop()) << c.name;
+    EXPECT_EQ(largestChannelDifference(read, draw()), 0) << c.name;
+  }
+  screen.configure(sizeBefore, scaleBefore);
 }
 
 // --- shimmer -------------------------------------------------------------------------
