@@ -206,11 +206,15 @@ TEST_F(QBCallTelegramAudioVCTest, TheRowIsCentredAndEveryButtonIsNamedUnderIt) {
       EXPECT_EQ(caption.font().size, 13) << c.scene;
       EXPECT_EQ(row[i]->bounds().width(), 56) << c.scene;
       const kit::Rect button = windowRect(*row[i]);
+      // The cell holds the circle and its caption; the caption goes under the circle.
+      const kit::Rect circle = windowRect(*row[i]->button.lock());
       const kit::Rect text = windowRect(caption);
       EXPECT_NEAR(text.midX(), button.midX(), 0.5) << c.scene << " " << c.captions[i];
-      EXPECT_GE(text.minY(), button.maxY()) << c.scene << " " << c.captions[i];
+      EXPECT_GE(text.minY(), circle.maxY()) << c.scene << " " << c.captions[i];
       EXPECT_LE(text.maxY(), hangUpTop) << c.scene << " " << c.captions[i] << ": above the hang-up";
-      if (i > 0) EXPECT_NEAR(button.minX() - windowRect(*row[i - 1]).maxX(), 36, 0.01) << c.scene;
+      if (i > 0) {
+        EXPECT_NEAR(button.minX() - windowRect(*row[i - 1]).maxX(), 36, 0.01) << c.scene;
+      }
     }
     EXPECT_NEAR(windowRect(*row.front()).minX() + windowRect(*row.back()).maxX(), 390, 0.01)
         << c.scene << ": centred";
