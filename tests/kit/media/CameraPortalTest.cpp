@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 #include "kit/foundation/Console.h"
@@ -15,6 +16,14 @@
 #include "kit/media/SystemCameraSource.h"
 #include "tests/kit/foundation/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
+
+namespace {
+/// Whether PROGRAM is on the PATH (GLib hands back a copy of its path, ours to free).
+bool isInstalled(const char* program) {
+  std::unique_ptr<char, decltype(&g_free)> path(g_find_program_in_path(program), g_free);
+  return path != nullptr;
+}
+}  // namespace
 
 namespace {
 
@@ -232,7 +241,7 @@ class StandInPortal {
 class CameraPortalTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!g_find_program_in_path("dbus-daemon")) {
+    if (!isInstalled("dbus-daemon")) {
       GTEST_SKIP() << "dbus-daemon is not installed: the portal is not tested here";
     }
     bus_ = std::make_unique<PrivateBus>();

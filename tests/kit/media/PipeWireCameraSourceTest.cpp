@@ -9,11 +9,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "kit/media/PipeWireApi.h"
 #include "tests/kit/foundation/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
+
+namespace {
+/// Whether PROGRAM is on the PATH (GLib hands back a copy of its path, ours to free).
+bool isInstalled(const char* program) {
+  std::unique_ptr<char, decltype(&g_free)> path(g_find_program_in_path(program), g_free);
+  return path != nullptr;
+}
+}  // namespace
 
 // PipeWire's method macros cast in C style and build compound literals.
 #pragma GCC diagnostic ignored "-Wold-style-cast"
@@ -109,7 +118,7 @@ class PublishedNodes {
 
 // The cameras are the daemon's video sources that are cameras: a shared screen is not one.
 TEST(PipeWireCameraSourceTest, ListsTheCameraNodesOfAPrivateDaemon) {
-  if (!g_find_program_in_path("pipewire")) {
+  if (!isInstalled("pipewire")) {
     GTEST_SKIP() << "the pipewire daemon is not installed: node listing is not tested here";
   }
   ASSERT_NE(kit::media::pipeWireApi(), nullptr);
