@@ -1,15 +1,14 @@
 // The photo library picker on a library of 1,000 pictures in a Pictures folder made once
-// per run (either 1024 x 768 PNGs, or 4032 x 3024 JPEGs as a 12-megapixel phone camera
-// writes them), on a 390 x 844 point screen at 3x, and the vCard parser on 10,000 cards. Goals: the
-// first screen of thumbnails within 300 ms of opening; a scrolling frame, with thumbnails still
-// being made on the worker, well under a 60 Hz frame (16.7 ms); 10,000 vCards parsed in under 200
-// ms.
+// per run (1024 x 768 PNGs, 4032 x 3024 JPEGs as a 12-megapixel phone camera writes them,
+// or the same JPEGs without their EXIF thumbnail), on a 390 x 844 point screen at 3x, and the vCard
+// parser on 10,000 cards. Goals: the first screen of thumbnails within 300 ms of opening; a
+// scrolling frame, with thumbnails still being made on the worker, well under a 60 Hz frame (16.7
+// ms); 10,000 vCards parsed in under 200 ms.
 #include <benchmark/benchmark.h>
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,6 +24,7 @@
 #include "kit/systemui/ThumbnailLoader.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewRenderer.h"
+#include "tests/support/ExifJpeg.h"
 
 namespace {
 
@@ -33,25 +33,33 @@ constexpr kit::Size kScreen{390, 844};
 constexpr double kScale = 3;
 constexpr double kStepPerFrame = 23;
 
-enum class Format { png, jpeg };
+// The libraries: 1024 x 768 PNGs, camera JPEGs (4032 x 3024 with a 160 x 120 EXIF
+// thumbnail, as phones write them), and the same JPEGs without one (edited or exported).
+enum class Format { png, cameraJpeg, plainJpeg };
+constexpr int kFormats = 3;
 
-// One 12-megapixel JPEG with some detail, written by gdk-pixbuf and copied to every name:
-// each copy is still decoded on its own.
-void writeJpegs(const std::filesystem::path& folder) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4032, 3024);
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < 3024; ++y) {
-    for (int x = 0; x < 4032; ++x) {
-      guchar* p = pixels + y * stride + x * 3;
-      p[0] = static_cast<guchar>(x / 16);
-      p[1] = static_cast<guchar>(y / 12);
-      p[2] = static_cast<guchar>((x ^ y) & 0xFF);
-    }
+Format formatArgument(const benchmark::State& state) {
+  return static_cast<Format>(state.range(0));
+}
+
+// One 12-megapixel JPEG with some detail, copied to every name: each copy is still
+// decoded on its own.
+void writeJpegs(const std::filesystem::path& folder, bool withThumbnail) {
+  auto pattern = [](int scaleDown) {
+    return [scaleDown](int x, int y) {
+      x *= scaleDown;
+      y *= scaleDown;
+      return test_support::Rgb{static_cast<std::uint8_t>(x / 16), static_cast<std::uint8_t>(y / 12),
+                               static_cast<std::uint8_t>((x ^ y) & 0xFF)};
+    };
+  };
+  std::string photo = test_support::patternJpeg(4032, 3024, pattern(1));
+  if (withThumbnail) {
+    photo = test_support::withApp1(
+        photo, test_support::exifBlock(1, test_support::patternJpeg(160, 120, pattern(25))));
   }
   const auto first = folder / "IMG_0.jpg";
-  gdk_pixbuf_save(pixbuf, first.c_str(), "jpeg", nullptr, "quality", "90", nullptr);
-  g_object_unref(pixbuf);
+  std::ofstream(first, std::ios::binary) << photo;
   for (int i = 1; i < kPictures; ++i) {
     std::filesystem::copy_file(first, folder / ("IMG_" + std::to_string(i) + ".jpg"));
   }
@@ -59,15 +67,15 @@ void writeJpegs(const std::filesystem::path& folder) {
 
 // A library of kPictures pictures, made on first use and removed at exit.
 const std::filesystem::path& library(Format format) {
-  static std::filesystem::path roots[2];
-  auto& root = roots[format == Format::png ? 0 : 1];
+  static std::filesystem::path roots[kFormats];
+  auto& root = roots[static_cast<int>(format)];
   if (!root.empty()) return root;
   std::string pattern = (std::filesystem::temp_directory_path() / "quibo-bench-XXXXXX").string();
   root = mkdtemp(pattern.data());
   const auto pictures = root / "Pictures";
   std::filesystem::create_directories(pictures);
-  if (format == Format::jpeg) {
-    writeJpegs(pictures);
+  if (format != Format::png) {
+    writeJpegs(pictures, format == Format::cameraJpeg);
   } else {
     for (int i = 0; i < kPictures; ++i) {
       const auto colour = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
@@ -100,6 +108,10 @@ struct OpenPicker {
   }
   ~OpenPicker() { kit::paths::clearOverrideRoot(); }
 
+  int cellsVisible() const {
+    return static_cast<int>(grid->collectionView().indexPathsForVisibleItems().size());
+  }
+
   int thumbnailsShown() const {
     int shown = 0;
     for (const auto& path : grid->collectionView().indexPathsForVisibleItems()) {
@@ -114,45 +126,79 @@ struct OpenPicker {
   kit::PhotoGridVC* grid = nullptr;
 };
 
-// From opening the picker to every thumbnail of the first screen shown: the listing, the
-// grid's first layout, the worker's decoding and the hand-over to the main loop.
+// From opening the picker to a picture in every cell of the first screen: the listing,
+// the grid's first layout, the workers' previews (cameras' EXIF thumbnails) or, where
+// there are none, their decoding, and the hand-over to the main loop.
 void BM_PhotoGridFirstScreen(benchmark::State& state) {
-  const auto format = state.range(0) == 0 ? Format::png : Format::jpeg;
+  const auto format = formatArgument(state);
   library(format);
   int shown = 0;
   for (auto _ : state) {
     OpenPicker open(format);
-    open.grid->thumbnails().waitUntilIdle();
+    open.grid->thumbnails().waitUntilPreviewsMade();
     kit::RunLoop::main().advance(0);
     shown = open.thumbnailsShown();
+    if (shown < open.cellsVisible()) {
+      open.grid->thumbnails().waitUntilIdle();
+      kit::RunLoop::main().advance(0);
+      shown = open.thumbnailsShown();
+    }
   }
   state.counters["thumbnails"] = shown;
 }
-// Argument 0: the PNG library; 1: the camera JPEGs.
+// Argument 0: the PNG library; 1: the camera JPEGs; 2: JPEGs without EXIF thumbnails.
 BENCHMARK(BM_PhotoGridFirstScreen)
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, kFormats - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
 
+// From opening the picker to every thumbnail of the first screen decoded in full (the
+// previews replaced).
+void BM_PhotoGridFirstScreenSharp(benchmark::State& state) {
+  const auto format = formatArgument(state);
+  library(format);
+  for (auto _ : state) {
+    OpenPicker open(format);
+    open.grid->thumbnails().waitUntilIdle();
+    kit::RunLoop::main().advance(0);
+  }
+}
+BENCHMARK(BM_PhotoGridFirstScreenSharp)
+    ->DenseRange(0, kFormats - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+std::filesystem::path firstPicture(Format format) {
+  return library(format) / "Pictures" / (format == Format::png ? "IMG_0.png" : "IMG_0.jpg");
+}
+
 // One thumbnail made on the calling thread (CPU time is what a worker spends on it).
 void BM_MakeThumbnail(benchmark::State& state) {
-  const auto format = state.range(0) == 0 ? Format::png : Format::jpeg;
-  const auto file =
-      library(format) / "Pictures" / (format == Format::png ? "IMG_0.png" : "IMG_0.jpg");
+  const auto file = firstPicture(formatArgument(state));
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         kit::ThumbnailLoader::makeThumbnail(file, kit::AssetKind::photo, 288, kScale));
   }
 }
-BENCHMARK(BM_MakeThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeThumbnail)->DenseRange(0, kFormats - 1)->Unit(benchmark::kMillisecond);
+
+// One preview (a camera JPEG's EXIF thumbnail) made on the calling thread.
+void BM_MakePreview(benchmark::State& state) {
+  const auto file = firstPicture(Format::cameraJpeg);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        kit::ThumbnailLoader::makePreview(file, kit::AssetKind::photo, 288, 288, kScale));
+  }
+}
+BENCHMARK(BM_MakePreview)->Unit(benchmark::kMillisecond);
 
 // One frame of a fling through the grid while thumbnails fill in: move the content,
 // lay out (cells recycled, new thumbnails asked for), take in what the worker made, draw.
 void BM_PhotoGridScrollFrame(benchmark::State& state) {
-  library(Format::jpeg);
-  OpenPicker open(Format::jpeg);
+  library(Format::cameraJpeg);
+  OpenPicker open(Format::cameraJpeg);
   auto& collection = open.grid->collectionView();
   kit::Canvas canvas(kScreen, kScale);
   for (auto _ : state) {

@@ -10,6 +10,7 @@ packages=(
   mold
   # libraries
   libsdl2-dev libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev libpng-dev
+  libjpeg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libavdevice-dev
   libsqlite3-dev nlohmann-json3-dev
   # the PipeWire camera source (headers only: libpipewire is opened at run time)

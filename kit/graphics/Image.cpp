@@ -13,6 +13,7 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileSystem.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/JpegDecoder.h"
 #include "kit/graphics/PixelMemory.h"
 #include "kit/graphics/PngEncoder.h"
 
@@ -233,6 +234,18 @@ std::optional<Image> Image::fromFileCovering(const std::filesystem::path& path, 
 
 std::optional<Image> Image::decodeFile(const std::filesystem::path& path, int longestSidePx,
                                        int shortestSidePx, double scale) {
+  // Thumbnails of JPEGs (camera photos, the bulk of a library) are streamed through
+  // libjpeg at the smallest size that covers them; anything it does not take (CMYK,
+  // damage) goes the general way below, which says why it fails.
+  if (shortestSidePx > 0) {
+    auto jpeg = jpeg_decoder::decodeCovering(
+        path, shortestSidePx, std::clamp(longestSidePx, 1, kMaxDecodedSide), kMaxPixels);
+    if (!jpeg.tooLarge.empty()) {
+      console::log("image: cannot decode " + path.string() + ": " + jpeg.tooLarge);
+      return std::nullopt;
+    }
+    if (jpeg.image) return Image(jpeg.image->surface_, saneScale(scale), true);
+  }
   auto bytes = fs::readBytes(path);
   if (!bytes) {
     console::log("image: cannot read " + path.string());

@@ -63,6 +63,11 @@ void PhotoGridVC::viewDidLoad() {
   const double scale = Screen::main().scale();
   loader_ = ThumbnailLoader::make(static_cast<int>(std::ceil(itemSide() * scale)), scale,
                                   kThumbnailCacheSize);
+  // The first screen shows cameras' own small thumbnails at once, sharpened as the
+  // photos decode.
+  loader_->setShowsPreviews(true);
+  // What the desktop's file managers have made already needs no decoding.
+  loader_->useSharedCache(SharedThumbnailCache::defaultFolder());
   emptyLabel_->setHidden(!assets_.empty());
   auto self = std::static_pointer_cast<PhotoGridVC>(shared_from_this());
   collection_->setDataSource(self);

@@ -7,6 +7,7 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/JpegDecoder.h"
 #include "kit/media/MediaAsset.h"
 
 namespace kit {
@@ -78,8 +79,8 @@ void ThumbnailLoader::start() {
   // Decoding is the whole cost: a second worker halves the first screen on two cores.
   const int count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
   for (int i = 0; i < count; ++i) {
-    workers_.emplace_back(&ThumbnailLoader::work, queue_, weak_from_this(), widthPx_, heightPx_,
-                          scale_);
+    workers_.emplace_back(&ThumbnailLoader::work, queue_, weak_from_this(),
+                          Shape{widthPx_, heightPx_, scale_});
   }
 }
 
@@ -100,18 +101,32 @@ void ThumbnailLoader::request(const std::filesystem::path& path, AssetKind kind,
   callers.push_back(std::move(done));
   std::lock_guard lock(queue_->mutex);
   // A file asked for again moves to the front of the line.
-  auto& jobs = queue_->jobs;
-  jobs.erase(
-      std::remove_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.path == path; }),
-      jobs.end());
-  jobs.push_back({path, kind});
+  queue_->drop(path);
+  queue_->jobs.push_back({path, kind});
+  if (showsPreviews_ && kind == AssetKind::photo) queue_->previews.push_back({path, kind, true});
   queue_->changed.notify_all();
+}
+
+ThumbnailLoader::Job ThumbnailLoader::Queue::take() {
+  auto& from = previews.empty() ? jobs : previews;
+  Job job = std::move(from.back());
+  from.pop_back();
+  return job;
+}
+
+void ThumbnailLoader::Queue::drop(const std::filesystem::path& path) {
+  for (auto* list : {&previews, &jobs}) {
+    list->erase(std::remove_if(list->begin(), list->end(),
+                               [&](const Job& job) { return job.path == path; }),
+                list->end());
+  }
 }
 
 void ThumbnailLoader::cancelPending() {
   std::lock_guard lock(queue_->mutex);
   for (const auto& job : queue_->jobs) waiting_.erase(job.path.string());
   queue_->jobs.clear();
+  queue_->previews.clear();
 }
 
 void ThumbnailLoader::forget(const std::filesystem::path& path) {
@@ -120,28 +135,78 @@ void ThumbnailLoader::forget(const std::filesystem::path& path) {
 
 void ThumbnailLoader::waitUntilIdle() {
   std::unique_lock lock(queue_->mutex);
-  queue_->changed.wait(lock, [this] { return queue_->jobs.empty() && queue_->busy == 0; });
+  queue_->changed.wait(lock, [this] {
+    return queue_->jobs.empty() && queue_->previews.empty() && queue_->busy == 0;
+  });
+}
+
+void ThumbnailLoader::waitUntilPreviewsMade() {
+  std::unique_lock lock(queue_->mutex);
+  queue_->changed.wait(lock,
+                       [this] { return queue_->previews.empty() && queue_->busyPreviews == 0; });
+}
+
+void ThumbnailLoader::useSharedCache(const std::filesystem::path& folder) {
+  auto shared = std::make_shared<const SharedThumbnailCache>(folder);
+  std::lock_guard lock(queue_->mutex);
+  queue_->shared = std::move(shared);
 }
 
 void ThumbnailLoader::work(std::shared_ptr<Queue> queue, std::weak_ptr<ThumbnailLoader> owner,
-                           int widthPx, int heightPx, double scale) {
+                           Shape shape) {
   std::unique_lock lock(queue->mutex);
   while (true) {
-    queue->changed.wait(lock, [&] { return queue->stopping || !queue->jobs.empty(); });
+    queue->changed.wait(
+        lock, [&] { return queue->stopping || !queue->jobs.empty() || !queue->previews.empty(); });
     if (queue->stopping) return;
-    Job job = std::move(queue->jobs.back());
-    queue->jobs.pop_back();
+    Job job = queue->take();
+    auto shared = queue->shared;
     ++queue->busy;
+    if (job.preview) ++queue->busyPreviews;
     lock.unlock();
-    auto thumbnail = makeThumbnail(job.path, job.kind, widthPx, heightPx, scale);
-    // The owner is locked on the main thread only: the last reference must not go here.
+    run(job, *queue, owner, shared.get(), shape);
+    lock.lock();
+    --queue->busy;
+    if (job.preview) --queue->busyPreviews;
+    queue->changed.notify_all();
+  }
+}
+
+void ThumbnailLoader::run(const Job& job, Queue& queue, const std::weak_ptr<ThumbnailLoader>& owner,
+                          const SharedThumbnailCache* shared, Shape shape) {
+  // The owner is locked on the main thread only: the last reference must not go here.
+  auto deliver = [&](std::optional<Image> thumbnail) {
     RunLoop::main().async([owner, path = job.path, thumbnail = std::move(thumbnail)]() mutable {
       if (auto loader = owner.lock()) loader->deliver(path, std::move(thumbnail));
     });
-    lock.lock();
-    --queue->busy;
-    queue->changed.notify_all();
+  };
+  const int coverPx = std::max(shape.widthPx, shape.heightPx);
+  std::optional<SharedThumbnailCache::Entry> entry;
+  if (shared && job.kind == AssetKind::photo) entry = shared->find(job.path, coverPx, !job.preview);
+  if (entry && entry->covers) {
+    // Good enough to keep: the decode this preview stood before is not needed.
+    if (job.preview) {
+      std::lock_guard lock(queue.mutex);
+      auto& jobs = queue.jobs;
+      jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                                [&](const Job& queued) { return queued.path == job.path; }),
+                 jobs.end());
+    }
+    deliver(coverThumbnail(entry->image, shape.widthPx, shape.heightPx, shape.scale));
+    return;
   }
+  if (!job.preview) {
+    deliver(makeThumbnail(job.path, job.kind, shape.widthPx, shape.heightPx, shape.scale));
+    return;
+  }
+  auto preview =
+      entry
+          ? std::optional(coverThumbnail(entry->image, shape.widthPx, shape.heightPx, shape.scale))
+          : makePreview(job.path, job.kind, shape.widthPx, shape.heightPx, shape.scale);
+  if (!preview) return;
+  RunLoop::main().async([owner, path = job.path, preview = std::move(*preview)] {
+    if (auto loader = owner.lock()) loader->deliverPreview(path, preview);
+  });
 }
 
 void ThumbnailLoader::deliver(const std::filesystem::path& path, std::optional<Image> thumbnail) {
@@ -153,6 +218,23 @@ void ThumbnailLoader::deliver(const std::filesystem::path& path, std::optional<I
   for (auto& done : callers) {
     if (done) done(thumbnail);
   }
+}
+
+void ThumbnailLoader::deliverPreview(const std::filesystem::path& path, const Image& preview) {
+  // Only for callers still waiting: a thumbnail made first has answered them already.
+  auto found = waiting_.find(path.string());
+  if (found == waiting_.end()) return;
+  for (auto& done : found->second) {
+    if (done) done(preview);
+  }
+}
+
+std::optional<Image> ThumbnailLoader::makePreview(const std::filesystem::path& path, AssetKind kind,
+                                                  int widthPx, int heightPx, double scale) {
+  if (kind != AssetKind::photo) return std::nullopt;
+  auto stored = jpeg_decoder::exifThumbnail(path);
+  if (!stored) return std::nullopt;
+  return coverThumbnail(*stored, widthPx, heightPx, scale);
 }
 
 std::optional<Image> ThumbnailLoader::makeThumbnail(const std::filesystem::path& path,

@@ -14,6 +14,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/systemui/ThumbnailLoader.h"
+#include "tests/support/ExifJpeg.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -140,6 +141,63 @@ TEST_F(ThumbnailLoaderTest, CancelledRequestsAreNeverAnsweredAndAGoneLoaderAnswe
   }  // the loader goes with answers still queued on the main loop
   kit::RunLoop::main().advance(0);
   EXPECT_EQ(answered, 0);
+}
+
+// The grid's first paint: a camera JPEG answers first with its EXIF thumbnail (green here),
+// then with the photo decoded (red); a broken EXIF thumbnail falls back to the decode
+// alone; a PNG has no preview. Only the decoded thumbnail is kept.
+TEST_F(ThumbnailLoaderTest, PreviewsComeFirstAndTheDecodedPhotoReplacesThem) {
+  const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b, int w, int h) {
+    return test_support::patternJpeg(w, h, [=](int, int) { return test_support::Rgb{r, g, b}; });
+  };
+  const std::string photo = solid(230, 20, 20, 400, 300);
+  const std::string small = solid(20, 230, 20, 160, 120);
+  const auto camera =
+      write("camera.jpg", test_support::withApp1(photo, test_support::exifBlock(1, small)));
+  const auto broken =
+      write("broken.jpg",
+            test_support::withApp1(photo, test_support::exifBlock(1, "\xFF\xD8 not a jpeg")));
+  const auto png = dir_.path() / "plain.png";
+  ASSERT_FALSE(kit::Image::filled(400, 300, 0xFFE61414).writePng(png));
+
+  const auto isGreen = [](const kit::Image& image) {
+    return (image.pixel(10, 10) >> 8 & 0xFF) > 150;
+  };
+  auto loader = ThumbnailLoader::make(60, 1.0, 50);
+  loader->setShowsPreviews(true);
+  std::map<std::string, std::vector<bool>> greens;  // per file, each answer green or not
+  for (const auto& path : {camera, broken, png}) {
+    loader->request(path, AssetKind::photo,
+                    [&greens, name = path.filename().string(),
+                     isGreen](const std::optional<kit::Image>& image) {
+                      ASSERT_TRUE(image);
+                      EXPECT_EQ(image->widthPx(), 60);
+                      greens[name].push_back(isGreen(*image));
+                    });
+  }
+  loader->waitUntilIdle();
+  kit::RunLoop::main().advance(0);
+
+  // Two workers may finish the photo before its preview is handed over: the preview is then
+  // dropped, never shown over the photo.
+  const auto& cameraAnswers = greens.at("camera.jpg");
+  ASSERT_FALSE(cameraAnswers.empty());
+  EXPECT_FALSE(cameraAnswers.back());
+  if (cameraAnswers.size() == 2) {
+    EXPECT_TRUE(cameraAnswers.front());
+  }
+  EXPECT_LE(cameraAnswers.size(), 2u);
+  EXPECT_EQ(greens.at("broken.jpg"), std::vector<bool>{false});
+  EXPECT_EQ(greens.at("plain.png"), std::vector<bool>{false});
+  std::optional<kit::Image> kept;
+  ASSERT_TRUE(loader->cached(camera, kept) && kept);
+  EXPECT_FALSE(isGreen(*kept));
+
+  // Made on its own, the preview is the camera's thumbnail filling the square.
+  const auto preview = ThumbnailLoader::makePreview(camera, AssetKind::photo, 60, 60, 1.0);
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(isGreen(*preview));
+  EXPECT_FALSE(ThumbnailLoader::makePreview(broken, AssetKind::photo, 60, 60, 1.0));
 }
 
 }  // namespace
