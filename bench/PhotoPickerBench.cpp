@@ -6,7 +6,9 @@
 // ms); 10,000 vCards parsed in under 200 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -126,6 +128,29 @@ struct OpenPicker {
   kit::PhotoGridVC* grid = nullptr;
 };
 
+// The CPU time of every thread of the process (the workers' decoding included), in ms: on
+// a machine shared with others' builds it tells what an idle one would take better than
+// the wall time does.
+double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Counts the process CPU time of the iterations as "all_threads_cpu_ms" per iteration.
+class ProcessCpu {
+ public:
+  explicit ProcessCpu(benchmark::State& state) : state_(state), start_(processCpuMs()) {}
+  ~ProcessCpu() {
+    state_.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpuMs() - start_) / std::max<double>(1, state_.iterations()));
+  }
+
+ private:
+  benchmark::State& state_;
+  double start_;
+};
+
 // From opening the picker to a picture in every cell of the first screen: the listing,
 // the grid's first layout, the workers' previews (cameras' EXIF thumbnails) or, where
 // there are none, their decoding, and the hand-over to the main loop.
@@ -133,6 +158,7 @@ void BM_PhotoGridFirstScreen(benchmark::State& state) {
   const auto format = formatArgument(state);
   library(format);
   int shown = 0;
+  ProcessCpu cpu(state);
   for (auto _ : state) {
     OpenPicker open(format);
     open.grid->thumbnails().waitUntilPreviewsMade();
@@ -158,6 +184,7 @@ BENCHMARK(BM_PhotoGridFirstScreen)
 void BM_PhotoGridFirstScreenSharp(benchmark::State& state) {
   const auto format = formatArgument(state);
   library(format);
+  ProcessCpu cpu(state);
   for (auto _ : state) {
     OpenPicker open(format);
     open.grid->thumbnails().waitUntilIdle();
@@ -183,6 +210,18 @@ void BM_MakeThumbnail(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MakeThumbnail)->DenseRange(0, kFormats - 1)->Unit(benchmark::kMillisecond);
+
+// The same camera JPEG through the general decoder (gdk-pixbuf, the whole file read, at an
+// eighth of its size) and cut to the cell: what thumbnails of JPEGs cost before they were
+// streamed through libjpeg, for comparison on the same machine at the same time.
+void BM_MakeThumbnailThroughGdkPixbuf(benchmark::State& state) {
+  const auto file = firstPicture(Format::plainJpeg);
+  for (auto _ : state) {
+    auto picture = kit::Image::fromFileFitting(file, 4032 / 8);
+    benchmark::DoNotOptimize(kit::ThumbnailLoader::coverThumbnail(*picture, 288, 288, kScale));
+  }
+}
+BENCHMARK(BM_MakeThumbnailThroughGdkPixbuf)->Unit(benchmark::kMillisecond);
 
 // One preview (a camera JPEG's EXIF thumbnail) made on the calling thread.
 void BM_MakePreview(benchmark::State& state) {
