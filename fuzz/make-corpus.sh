@@ -64,3 +64,41 @@ mkdir -p fuzz_video
 for clip in clip clip-rotated clip-silent; do
   { printf '\x01'; cat "../../tests/data/$clip.mp4"; } >"fuzz_video/$clip"
 done
+
+# fuzz_jpeg: camera-style JPEGs, with an EXIF block (orientation, a thumbnail) and without.
+mkdir -p fuzz_jpeg
+python3 - <<'PYTHON'
+import struct, subprocess
+
+def jpeg(size, pattern):
+    return subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-f', 'lavfi', '-i',
+                           f'{pattern}=size={size}', '-frames:v', '1', '-f', 'mjpeg', '-'],
+                          capture_output=True, check=True).stdout
+
+def exif(orientation, thumbnail):  # "Exif\0\0", a little-endian TIFF block: IFD0, IFD1
+    tiff = b'II*\0' + struct.pack('<I', 8)
+    ifd1 = 8 + 2 + 12 + 4 if thumbnail else 0
+    tiff += struct.pack('<H', 1) + struct.pack('<HHIHH', 0x0112, 3, 1, orientation, 0)
+    tiff += struct.pack('<I', ifd1)
+    if thumbnail:
+        data = ifd1 + 2 + 2 * 12 + 4
+        tiff += struct.pack('<H', 2) + struct.pack('<HHII', 0x0201, 4, 1, data)
+        tiff += struct.pack('<HHII', 0x0202, 4, 1, len(thumbnail)) + struct.pack('<I', 0)
+        tiff += thumbnail
+    return b'Exif\0\0' + tiff
+
+def with_app1(picture, app1):
+    return picture[:2] + b'\xff\xe1' + struct.pack('>H', len(app1) + 2) + app1 + picture[2:]
+
+photo = jpeg('96x72', 'testsrc')
+thumbnail = jpeg('16x12', 'testsrc')
+seeds = {
+    'plain': photo,
+    'exif-thumbnail': with_app1(photo, exif(6, thumbnail)),
+    'exif-orientation-only': with_app1(photo, exif(3, b'')),
+    'odd-size': jpeg('41x29', 'smptebars'),
+    'cut-short': with_app1(photo, exif(8, thumbnail))[:300],
+}
+for name, data in seeds.items():
+    open(f'fuzz_jpeg/{name}', 'wb').write(data)
+PYTHON

@@ -13,7 +13,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-  targets=(fuzz_url_command fuzz_strings fuzz_preferences fuzz_image fuzz_audio fuzz_video fuzz_vcard)
+  targets=(fuzz_url_command fuzz_strings fuzz_preferences fuzz_image fuzz_audio fuzz_video fuzz_vcard fuzz_jpeg)
 dir=${QUIBO_FUZZ_DIR:-build-fuzz}
 
 scripts/build-fuzz.sh "$dir" "${targets[@]}"

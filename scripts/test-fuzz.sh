@@ -11,12 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=${QUIBO_FUZZ_DIR:-build-fuzz}
-read -r -a targets <<<"${QUIBO_FUZZ_TARGETS:-fuzz_url_command fuzz_strings fuzz_preferences fuzz_image fuzz_audio fuzz_video fuzz_vcard}"
+read -r -a targets <<<"${QUIBO_FUZZ_TARGETS:-fuzz_url_command fuzz_strings fuzz_preferences fuzz_image fuzz_audio fuzz_video fuzz_vcard fuzz_jpeg}"
 
 # Inputs per target: the seeds plus mutations, a few seconds each on two cores.
 declare -A runs=([fuzz_url_command]=50000 [fuzz_strings]=20000 [fuzz_preferences]=2000
                  [fuzz_image]=2000 [fuzz_audio]=1000 [fuzz_video]=300
-                 [fuzz_vcard]=20000)
+                 [fuzz_vcard]=20000 [fuzz_jpeg]=2000)
 
 started=$(date +%s)
 scripts/build-fuzz.sh "$dir" "${targets[@]}"
