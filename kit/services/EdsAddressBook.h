@@ -9,6 +9,7 @@
 // (no library, the service not answering) gives nothing and one console line, and the
 // caller goes on with the vCard folders.
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -20,14 +21,15 @@ class EdsAddressBook {
  public:
   /// The service that lists the address books.
   static constexpr const char* kSourcesBusName = "org.gnome.evolution.dataserver.Sources5";
-  /// How long one address book may take to connect, in seconds.
-  static constexpr unsigned kConnectSeconds = 5;
+  /// How long the whole read may take, however many address books there are.
+  static constexpr std::chrono::milliseconds kLoadLimit{5'000};
 
   /// True when the desktop's bus has the address book service (running or startable).
   static bool isAvailable();
   /// Every contact of the enabled address books (unsorted); nothing when they cannot be
-  /// read.
-  static std::optional<std::vector<Contact>> loadContacts();
+  /// read, or when the service has not given them within `limit`.
+  static std::optional<std::vector<Contact>> loadContacts(
+      std::chrono::milliseconds limit = kLoadLimit);
 };
 
 }  // namespace kit
