@@ -99,7 +99,9 @@ class EdsService {
         nullptr, nullptr, nullptr);
     if (!connection_) return "cannot connect to the private bus";
     if (!spawn(kRegistry) || !waitForName(kSourcesName)) return "the source registry did not start";
-    if (!spawn(kFactory) || !waitForName(kAddressBookName)) {
+    // Kept running: left to itself, the factory ends when no client has come for a while,
+    // which a slow machine (or valgrind) reaches before the test's first call.
+    if (!spawn(kFactory, "--keep-running") || !waitForName(kAddressBookName)) {
       return "the address book factory did not start";
     }
     return std::nullopt;
@@ -110,8 +112,7 @@ class EdsService {
   /// Ends the service at once, backends included, as a crash or a logout would.
   void stop() {
     if (group_ <= 0) return;
-    kill(-group_, SIGCONT);  // a paused process cannot act on SIGKILL's cousins otherwise
-    kill(-group_, SIGKILL);
+    kill(-group_, SIGKILL);  // paused ones too
     for (pid_t child : children_) waitpid(child, nullptr, 0);
     // Backends are the factory's children, reaped by init once it is gone: wait (at most
     // 5 s, real processes) until the group is empty so that nothing outlives the test.
@@ -199,7 +200,7 @@ class EdsService {
     return text;
   }
 
-  bool spawn(const char* program) {
+  bool spawn(const char* program, const char* option = nullptr) {
     std::vector<std::string> variables;
     const auto overrides = environment();
     for (char** entry = environ; *entry; ++entry) {
@@ -223,7 +224,7 @@ class EdsService {
     // The service's chatter about missing online accounts and the like.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(program), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program), const_cast<char*>(option), nullptr};
     pid_t child = -1;
     const int spawned =
         posix_spawn(&child, program, &actions, &attributes, argv.data(), envp.data());

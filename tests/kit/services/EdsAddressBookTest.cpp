@@ -68,6 +68,8 @@ TEST_F(EdsAddressBookTest, WithoutTheServiceOnTheDesktopBusTheVCardFoldersAreRea
 // client library.
 class EdsServiceTest : public EdsAddressBookTest {
  protected:
+  // What is read matters here, not how fast: a limit a busy machine (or valgrind) meets.
+  static constexpr std::chrono::milliseconds kPatient{120'000};
   static constexpr const char* kWorkBook = "quibo-test-work";
 
   void SetUp() override {
@@ -118,7 +120,7 @@ const kit::Contact* find(const std::vector<kit::Contact>& contacts, const std::s
 }
 
 TEST_F(EdsServiceTest, AnEmptyAddressBookGivesNoContactsButStillReplacesTheFolders) {
-  const auto contacts = kit::EdsAddressBook::loadContacts();
+  const auto contacts = kit::EdsAddressBook::loadContacts(kPatient);
   ASSERT_TRUE(contacts.has_value()) << "the service's address books could not be read";
   EXPECT_TRUE(contacts->empty());
   EXPECT_EQ(names(kit::ContactStore::loadContacts()), (std::vector<std::string>{"Imported"}))
@@ -136,7 +138,7 @@ TEST_F(EdsServiceTest, NamesNumbersAndLabelsComeFromEveryAddressBook) {
   add(kWorkBook, {card("N:Okafor;Chidi;;;\r\nFN:Chidi Okafor\r\nTEL:+234 1 555 0100\r\n"),
                   card("N:Number;No;;;\r\nFN:No Number\r\n")});
 
-  const auto contacts = kit::EdsAddressBook::loadContacts();
+  const auto contacts = kit::EdsAddressBook::loadContacts(kPatient);
   ASSERT_TRUE(contacts.has_value());
   struct Expected {
     std::string name;
@@ -174,7 +176,7 @@ TEST_F(EdsServiceTest, ManyContactsAreAllRead) {
                          "\r\nTEL;TYPE=CELL:+1 555 " + number + "\r\n"));
   }
   add(test_support::EdsService::kBuiltinBook, cards);
-  const auto contacts = kit::EdsAddressBook::loadContacts();
+  const auto contacts = kit::EdsAddressBook::loadContacts(kPatient);
   ASSERT_TRUE(contacts.has_value());
   EXPECT_EQ(contacts->size(), cards.size());
   const auto listed = kit::ContactStore::loadContacts();
