@@ -165,6 +165,7 @@ struct Read {
 };
 
 void readEverything(const EdsApi& eds, Read& read) {
+  keepProcessWhenTheBusCloses();
   ScopedMainContext context;
   std::optional<std::vector<Contact>> contacts;
   GError* error = nullptr;
@@ -191,7 +192,6 @@ bool EdsAddressBook::isAvailable() {
 std::optional<std::vector<Contact>> EdsAddressBook::loadContacts(std::chrono::milliseconds limit) {
   const EdsApi* eds = api();
   if (!eds) return std::nullopt;
-  keepProcessWhenTheBusCloses();
   auto read = std::make_shared<Read>();
   auto result = read->result.get_future();
   std::thread([eds, read] { readEverything(*eds, *read); }).detach();

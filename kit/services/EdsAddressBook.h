@@ -5,9 +5,11 @@
 //
 // The service is looked for on SessionBus::desktop() (empty in headless runs and tests
 // unless they bring a bus), and its client library, libebook, is opened only then, on
-// first use (it is large and most desktops have no such service). Anything that fails
-// (no library, the service not answering) gives nothing and one console line, and the
-// caller goes on with the vCard folders.
+// first use (it is large and most desktops have no such service). The library's calls
+// block, and some ignore cancelling, so a read runs on a worker thread of its own and the
+// caller waits for it at most a limit. Anything that fails (no library, the service gone,
+// not answering in time) gives nothing and one console line, and the caller goes on with
+// the vCard folders.
 
 #include <chrono>
 #include <optional>
