@@ -2,8 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -164,18 +166,42 @@ struct Read {
   ~Read() { g_object_unref(cancellable); }
 };
 
+// How many reads run, a given-up one included. Never destroyed: a worker may outlive main.
+struct RunningReads {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+RunningReads& runningReads() {
+  static auto* reads = new RunningReads;
+  return *reads;
+}
+
+// The result is handed over only once the library is done on this thread (its context
+// emptied), so that a caller that goes on from the result finds the library at rest.
 void readEverything(const EdsApi& eds, Read& read) {
-  keepProcessWhenTheBusCloses();
-  ScopedMainContext context;
   std::optional<std::vector<Contact>> contacts;
-  GError* error = nullptr;
-  if (GObject* registry = eds.registryNewSync(read.cancellable, &error)) {
-    contacts = readBooks(eds, registry, read.cancellable);
-    g_object_unref(registry);
-  } else {
-    logFailure("the address book service does not answer", error, read.cancellable);
+  {
+    keepProcessWhenTheBusCloses();
+    ScopedMainContext context;
+    GError* error = nullptr;
+    if (GObject* registry = eds.registryNewSync(read.cancellable, &error)) {
+      contacts = readBooks(eds, registry, read.cancellable);
+      g_object_unref(registry);
+    } else {
+      logFailure("the address book service does not answer", error, read.cancellable);
+    }
   }
   read.result.set_value(std::move(contacts));
+}
+
+void runRead(const EdsApi& eds, const std::shared_ptr<Read>& read) {
+  readEverything(eds, *read);
+  auto& reads = runningReads();
+  std::lock_guard lock(reads.mutex);
+  --reads.count;
+  reads.ended.notify_all();
 }
 
 }  // namespace
@@ -194,12 +220,22 @@ std::optional<std::vector<Contact>> EdsAddressBook::loadContacts(std::chrono::mi
   if (!eds) return std::nullopt;
   auto read = std::make_shared<Read>();
   auto result = read->result.get_future();
-  std::thread([eds, read] { readEverything(*eds, *read); }).detach();
+  {
+    std::lock_guard lock(runningReads().mutex);
+    ++runningReads().count;
+  }
+  std::thread([eds, read] { runRead(*eds, read); }).detach();
   if (result.wait_for(limit) == std::future_status::ready) return result.get();
   g_cancellable_cancel(read->cancellable);
   console::log("contacts: the address book service did not answer within " +
                std::to_string(limit.count()) + " ms");
   return std::nullopt;
+}
+
+bool EdsAddressBook::waitForReadsToEnd(std::chrono::milliseconds limit) {
+  auto& reads = runningReads();
+  std::unique_lock lock(reads.mutex);
+  return reads.ended.wait_for(lock, limit, [&] { return reads.count == 0; });
 }
 
 }  // namespace kit

@@ -32,6 +32,10 @@ class EdsAddressBook {
   /// read, or when the service has not given them within `limit`.
   static std::optional<std::vector<Contact>> loadContacts(
       std::chrono::milliseconds limit = kLoadLimit);
+  /// Waits at most `limit` until no read runs, one given up on included (it goes on until
+  /// the service answers or fails); true when none does. For whoever is about to change
+  /// what a read depends on, as tests do with the environment.
+  static bool waitForReadsToEnd(std::chrono::milliseconds limit);
 };
 
 }  // namespace kit

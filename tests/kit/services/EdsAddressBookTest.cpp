@@ -209,6 +209,10 @@ TEST_F(EdsServiceTest, AServiceThatStopsAnsweringIsGivenUpOnAtTheLimit) {
   const auto lines = linesAbout("contacts:");
   ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
   EXPECT_NE(lines[0].find("did not answer within 300 ms"), std::string::npos) << lines[0];
+  // The read given up on ends once the service is gone, before the test puts the
+  // environment back (setenv beside a thread reading it is not safe).
+  service_.stop();
+  EXPECT_TRUE(kit::EdsAddressBook::waitForReadsToEnd(kPatient));
 }
 
 }  // namespace
