@@ -69,11 +69,12 @@ const EdsApi* api() {
   return eds;
 }
 
-// One console line for a failed call, and frees `error`. Once the read has been given up
-// on (`cancellable` cancelled), nothing: the caller has said so once for the whole read.
+// One console line for a failure, with the call's error when there is one (and frees it). Once the
+// read has been given up on (`cancellable` cancelled), nothing: the caller has said so once for the
+// whole read.
 void logFailure(const std::string& what, GError* error, GCancellable* cancellable) {
   if (!g_cancellable_is_cancelled(cancellable)) {
-    console::log("contacts: " + what + ": " + (error ? error->message : "unknown error"));
+    console::log("contacts: " + what + (error ? std::string(": ") + error->message : ""));
   }
   if (error) g_error_free(error);
 }

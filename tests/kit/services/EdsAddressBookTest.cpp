@@ -197,7 +197,9 @@ TEST_F(EdsServiceTest, AServiceThatWentAwayLeavesTheFoldersWithOneLine) {
   // Asked directly, past the bus's "not there", the read fails on its own.
   kit::console::clearCaptured();
   EXPECT_FALSE(kit::EdsAddressBook::loadContacts().has_value());
-  EXPECT_EQ(linesAbout("contacts:").size(), 1u);
+  EXPECT_EQ(
+      linesAbout("contacts:"),
+      (std::vector<std::string>{"contacts: the address book service lists no address books"}));
 }
 
 TEST_F(EdsServiceTest, AServiceThatStopsAnsweringIsGivenUpOnAtTheLimit) {
