@@ -9,6 +9,7 @@
 #include "kit/foundation/FileSystem.h"
 #include "kit/services/ContactStore.h"
 #include "kit/services/Permissions.h"
+#include "kit/services/SessionBus.h"
 #include "kit/systemui/ContactPickerVC.h"
 #include "kit/systemui/ImagePickerController.h"
 #include "kit/systemui/PhotoGridVC.h"
@@ -20,6 +21,7 @@
 #include "model/QBPreferenceKeys.h"
 #include "shell/QBCellBasic.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/support/EdsService.h"
 
 namespace {
 
@@ -47,6 +49,23 @@ class CallerEditorTest : public EditorTest {
   }
   void preset(Permission permission, AuthorizationStatus status) {
     ASSERT_FALSE(Permissions::setStatus(permission, status));
+  }
+  /// Puts `cards` (vCard text) into the app's own contacts folder, as an import does.
+  static void importCards(std::string_view cards) {
+    const auto folder = kit::ContactStore::ownFolder();
+    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(kit::fs::writeAtomically(folder / "imported.vcf", cards));
+  }
+  /// The contact picker's list, opened from the editor's row with the permission given;
+  /// null when it does not show.
+  kit::ContactListVC* openContactList() {
+    preset(Permission::contacts, AuthorizationStatus::authorized);
+    open();
+    tapRow(table(), 2, 0);
+    auto* picker = dynamic_cast<kit::ContactPickerVC*>(top());
+    if (!picker) return nullptr;
+    window_->layoutIfNeeded();
+    return picker->list();
   }
 
   /// One way through a permission flow: the stored answer, the prompt's action when the
@@ -293,20 +312,11 @@ TEST_F(CallerEditorTest, AContactGivesItsNameAndTheLabelOfItsFirstNumber) {
 }
 
 TEST_F(CallerEditorTest, ChoosingAContactInThePickerStoresItAndClosesThePicker) {
-  const auto folder = kit::ContactStore::ownFolder();
-  std::filesystem::create_directories(folder);
-  ASSERT_FALSE(kit::fs::writeAtomically(
-      folder / "people.vcf",
-      std::string_view("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\n"
-                       "TEL;TYPE=WORK,VOICE:+46 8 123\r\nEND:VCARD\r\n"
-                       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Zed;;;\r\nEND:VCARD\r\n")));
-  preset(Permission::contacts, AuthorizationStatus::authorized);
-  open();
-  tapRow(table(), 2, 0);
-  auto* picker = dynamic_cast<kit::ContactPickerVC*>(top());
-  ASSERT_NE(picker, nullptr);
-  window_->layoutIfNeeded();
-  auto* list = picker->list();
+  importCards(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\n"
+      "TEL;TYPE=WORK,VOICE:+46 8 123\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Zed;;;\r\nEND:VCARD\r\n");
+  auto* list = openContactList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->sectionTitles(), (std::vector<std::string>{"A", "Z"}));
   tapRow(list->tableView(), 0, 0);
@@ -317,6 +327,38 @@ TEST_F(CallerEditorTest, ChoosingAContactInThePickerStoresItAndClosesThePicker) 
   EXPECT_EQ(cell(1, 0).detailTextLabel().text(), "Anna Berg");
   // Its photo is not taken over.
   EXPECT_FALSE(QBContact::hasPhoto());
+}
+
+// The desktop's address book service, really running (on a private bus), as the picker's
+// source: its contacts beside the card the user imported into the app.
+TEST_F(CallerEditorTest, ThePickerListsTheAddressBookServiceBesideImportedCards) {
+  test_support::EdsService service;
+  if (auto missing = service.start()) GTEST_SKIP() << *missing;
+  service.useFromThisProcess();
+  ASSERT_FALSE(service.addContacts(
+      test_support::EdsService::kBuiltinBook,
+      {"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Chidi;;;\r\nFN:Chidi Okafor\r\n"
+       "item1.TEL:+234 1 555 0100\r\nitem1.X-ABLabel:Boat\r\nEND:VCARD\r\n",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lindqvist;Björn;;;\r\nFN:Björn Lindqvist\r\n"
+       "TEL;TYPE=CELL:+46 70 1\r\nEND:VCARD\r\n"}));
+  importCards(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\n"
+      "TEL;TYPE=WORK:+46 8 123\r\nEND:VCARD\r\n");
+  auto bus = kit::SessionBus::connect(service.address());
+  ASSERT_NE(bus, nullptr);
+  kit::SessionBus::setDesktop([bus] { return bus; });
+  struct DesktopReset {
+    ~DesktopReset() { kit::SessionBus::setDesktop({}); }
+  } reset;
+
+  auto* list = openContactList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->sectionTitles(), (std::vector<std::string>{"A", "B", "C"}));
+  tapRow(list->tableView(), 2, 0);
+  advance(1);
+  EXPECT_EQ(top(), navigation_.get());
+  EXPECT_EQ(prefs().string(QBKeys::contactName), "Chidi Okafor");
+  EXPECT_EQ(prefs().string(QBKeys::contactLabel), "Boat");
 }
 
 TEST_F(CallerEditorTest, CancellingTheContactPickerStoresNothing) {
