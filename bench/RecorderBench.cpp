@@ -17,6 +17,7 @@
 #include "kit/media/AudioRecorder.h"
 #include "kit/media/AudioWaveform.h"
 #include "kit/media/Microphone.h"
+#include "kit/media/PeakMeasurer.h"
 #include "kit/media/PeaksFile.h"
 #include "kit/media/TestMicrophone.h"
 
@@ -110,6 +111,7 @@ fs::path tenMinutes() {
 // time the recording is opened): decode, peaks per 10 ms, 100 columns.
 void BM_WaveformOfTenMinutes(benchmark::State& state) {
   const auto file = tenMinutes();
+  const double before = processCpuSeconds();
   for (auto _ : state) {
     auto computed = kit::media::AudioWaveform::compute(file, 100);
     if (!std::holds_alternative<kit::media::AudioWaveform>(computed)) {
@@ -118,8 +120,29 @@ void BM_WaveformOfTenMinutes(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(computed);
   }
+  // Both decoders' threads: the CPU time the waveform costs in all.
+  state.counters["process_cpu_ms"] =
+      benchmark::Counter((processCpuSeconds() - before) * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WaveformOfTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same peaks decoded whole on one thread, which the waveform did before it decoded
+// the two halves at once: the figure the two-worker one is weighed against.
+void BM_WaveformOfTenMinutesOneWorker(benchmark::State& state) {
+  const auto file = tenMinutes();
+  for (auto _ : state) {
+    auto measured = kit::media::PeakMeasurer::measureWhole(file);
+    if (!std::holds_alternative<kit::media::KeptPeaks>(measured)) {
+      state.SkipWithError(std::get<std::string>(measured).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(measured);
+  }
+}
+BENCHMARK(BM_WaveformOfTenMinutesOneWorker)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

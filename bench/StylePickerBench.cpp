@@ -48,6 +48,8 @@ class StyleGrid {
     picker_ = QBThemesCVCScene::build();
     picker_->view().setFrame({{0, 0}, kScreen});
     grid().layoutIfNeeded();
+    // Scrolling starts once the banners the screen decodes on load are in.
+    picker_->banners().waitUntilIdle();
   }
   ~StyleGrid() {
     picker_.reset();

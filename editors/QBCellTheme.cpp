@@ -34,10 +34,10 @@ void QBCellTheme::currentThemeDidChange() {
   updateMarks();
 }
 
-void QBCellTheme::configure() {
+void QBCellTheme::configure(const kit::Image& banner) {
   if (!theme) return;
   if (auto title = labelTitle.lock()) title->setText(theme->title());
-  if (auto picture = imageView.lock()) picture->setImage(theme->banner());
+  if (auto picture = imageView.lock()) picture->setImage(banner);
   if (auto type = imageViewType.lock()) {
     type->setImage(kit::Image::named(theme->kindIconName()));
     type->setRenderingMode(kit::ImageRenderingMode::alwaysTemplate);

@@ -41,8 +41,8 @@ class QBCellTheme : public YCCollectionViewCell {
   /// Rounds and un-clips the card and starts listening for the style change; the scene
   /// calls it once the outlets are wired.
   void awakeFromNib();
-  /// Fills the card from `theme`.
-  void configure();
+  /// Fills the card from `theme`, with its banner as the grid keeps it.
+  void configure(const kit::Image& banner);
   /// Applies the colours of the current or another card, from `isCurrent`.
   void updateMarks();
 

@@ -32,6 +32,9 @@ void QBThemesCVC::viewDidLoad() {
   if (QBUglyUI::isActive() && allThemes.size() > kFaceTimePosition) {
     allThemes.erase(allThemes.begin() + static_cast<std::ptrdiff_t>(kFaceTimePosition));
   }
+  std::vector<std::string> bannerNames;
+  for (const auto& theme : allThemes) bannerNames.push_back(theme.bannerName());
+  banners_.preload(bannerNames);
   auto self = std::static_pointer_cast<QBThemesCVC>(shared_from_this());
   collection->setDataSource(self);
   collection->setDelegate(self);
@@ -63,7 +66,7 @@ std::shared_ptr<kit::CollectionViewCell> QBThemesCVC::cellForItem(kit::Collectio
   if (!cell)
     kit::console::fatal(std::string("the style grid has no card prototype ") + kCardIdentifier);
   cell->theme = allThemes.at(static_cast<std::size_t>(indexPath.item()));
-  cell->configure();
+  cell->configure(banners_.named(cell->theme->bannerName()));
   cell->isCurrent = *cell->theme == QBTheme::current();
   cell->updateMarks();
   cell->delegate = std::static_pointer_cast<QBThemesCVC>(shared_from_this());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/graphics/KeptImages.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/OutletCheck.h"
 #include "kit/ui/ViewController.h"
@@ -49,4 +50,11 @@ class QBThemesCVC : public kit::ViewController,
 
   /// Every card's size on a screen `screenWidth` points wide.
   static kit::Size cardSize(double screenWidth);
+
+  /// The banners, decoded once (on a worker from the moment the screen loads) and kept
+  /// while the screen lives: recycled cards take theirs from here.
+  kit::KeptImages& banners() { return banners_; }
+
+ private:
+  kit::KeptImages banners_;
 };

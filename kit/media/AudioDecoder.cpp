@@ -302,7 +302,8 @@ class NativePlanes {
  public:
   NativePlanes() : converter_(nullptr, &freeResampler) {}
 
-  bool take(const AVFrame* frame, const AudioDecoder::TakeSamples& deliver) {
+  bool take(const AVFrame* frame, std::optional<std::int64_t> position,
+            const AudioDecoder::TakeSamples& deliver) {
     const int channels = frame->ch_layout.nb_channels;
     if (channels <= 0 || frame->nb_samples <= 0) return true;
     planes_.resize(static_cast<std::size_t>(channels));
@@ -311,7 +312,7 @@ class NativePlanes {
         planes_[static_cast<std::size_t>(c)] =
             reinterpret_cast<const float*>(frame->extended_data[c]);
       }
-      deliver(planes_, frame->nb_samples, frame->sample_rate);
+      deliver(planes_, frame->nb_samples, frame->sample_rate, position);
       return true;
     }
     if (!configure(frame)) return false;
@@ -327,7 +328,7 @@ class NativePlanes {
         converter_.get(), out.data(), frame->nb_samples,
         const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) return false;
-    deliver(planes_, converted, frame->sample_rate);
+    deliver(planes_, converted, frame->sample_rate, position);
     return true;
   }
 
@@ -356,7 +357,40 @@ class NativePlanes {
 
 }  // namespace
 
-std::optional<int> AudioDecoder::decodeNative(const TakeSamples& take) {
+std::optional<std::int64_t> AudioDecoder::samplePosition(std::int64_t timestamp) const {
+  const int rate = nativeSampleRate();
+  const AVRational base = input_->format()->streams[streamIndex_]->time_base;
+  if (timestamp == AV_NOPTS_VALUE || rate <= 0 || base.num <= 0 || base.den <= 0) {
+    return std::nullopt;
+  }
+  // Exact for any time base: a packet's first sample must land on the same sample in
+  // every decoder that reads it.
+  std::int64_t scaled = 0;
+  if (__builtin_mul_overflow(timestamp, static_cast<std::int64_t>(base.num) * rate, &scaled)) {
+    return std::nullopt;
+  }
+  const std::int64_t half = base.den / 2;
+  return scaled >= 0 ? (scaled + half) / base.den : -((-scaled + half) / base.den);
+}
+
+int AudioDecoder::nativeSampleRate() const {
+  return codec_->sample_rate;
+}
+
+bool AudioDecoder::seekBefore(double seconds) {
+  const AVRational base = input_->format()->streams[streamIndex_]->time_base;
+  if (base.num <= 0 || base.den <= 0 || seconds < 0) return false;
+  const auto timestamp = static_cast<std::int64_t>(seconds * base.den / base.num);
+  if (ffmpeg().avformat_seek_file(input_->format(), streamIndex_, INT64_MIN, timestamp, timestamp,
+                                  0) < 0) {
+    return false;
+  }
+  ffmpeg().avcodec_flush_buffers(codec_.get());
+  return true;
+}
+
+std::optional<int> AudioDecoder::decodeNative(const TakeSamples& take,
+                                              const KeepReading& keepReading) {
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(ffmpeg().av_packet_alloc(), &freePacket);
   if (!packet) return std::nullopt;
   NativePlanes planes;
@@ -372,20 +406,28 @@ std::optional<int> AudioDecoder::decodeNative(const TakeSamples& take) {
         failed = true;
       } else {
         rate = frame_->sample_rate;
-        failed = !planes.take(frame_.get(), take);
+        failed = !planes.take(frame_.get(), samplePosition(frame_->pts), take);
       }
       ffmpeg().av_frame_unref(frame_.get());
     }
+  };
+  const auto drain = [&] {
+    ffmpeg().avcodec_send_packet(codec_.get(), nullptr);
+    receive();
   };
   while (!failed) {
     const int result = ffmpeg().av_read_frame(input_->format(), packet.get());
     if (result < 0) {
       // The end, or a read error: what was decoded so far stands.
-      ffmpeg().avcodec_send_packet(codec_.get(), nullptr);
-      receive();
+      drain();
       break;
     }
     if (packet->stream_index == streamIndex_) {
+      if (keepReading && !keepReading(samplePosition(packet->pts))) {
+        ffmpeg().av_packet_unref(packet.get());
+        drain();
+        break;
+      }
       const int sent = ffmpeg().avcodec_send_packet(codec_.get(), packet.get());
       // A damaged packet costs a few milliseconds of sound, not the rest of the file.
       if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) failed = true;

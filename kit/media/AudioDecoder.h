@@ -70,14 +70,26 @@ class AudioDecoder {
   void rewind();
 
   /// One decoded piece as the file holds it: a plane of float samples per channel, at
-  /// `sampleRate` (the same for every piece of a sound).
-  using TakeSamples =
-      std::function<void(std::span<const float* const> planes, int frames, int sampleRate)>;
-  /// Decodes the whole sound on the calling thread at its own rate and channel count,
-  /// without the conversion to the output format (for measuring a sound, not playing it),
-  /// and hands every piece to `take`. Returns the sample rate, or nothing when decoding
-  /// failed before any sound came out. Use on a fresh decoder, never with start().
-  std::optional<int> decodeNative(const TakeSamples& take);
+  /// `sampleRate` (the same for every piece of a sound), and where its first sample lies
+  /// in samples at nativeSampleRate() by the container's timestamps (nothing when the
+  /// container gives none).
+  using TakeSamples = std::function<void(std::span<const float* const> planes, int frames,
+                                         int sampleRate, std::optional<std::int64_t> position)>;
+  /// Asked before each packet of the sound is decoded, with where its first sample lies
+  /// (as above); false stops reading there (what was already sent is still handed out).
+  using KeepReading = std::function<bool(std::optional<std::int64_t> position)>;
+  /// Decodes the sound on the calling thread at its own rate and channel count, without
+  /// the conversion to the output format (for measuring a sound, not playing it), and
+  /// hands every piece to `take`; to the end, or until `keepReading` says no. Returns the
+  /// sample rate, or nothing when decoding failed before any sound came out. Use on a
+  /// fresh decoder, never with start().
+  std::optional<int> decodeNative(const TakeSamples& take, const KeepReading& keepReading = {});
+  /// The rate the container gives for the sound (0 when it does not say), which positions
+  /// are counted in.
+  int nativeSampleRate() const;
+  /// Moves to the last packet that starts at or before `seconds`, for decodeNative; false
+  /// when the container cannot seek there.
+  bool seekBefore(double seconds);
 
   struct Passkey {
     explicit Passkey() = default;
@@ -97,6 +109,8 @@ class AudioDecoder {
   bool resample(const std::uint8_t** input, int inputFrames);
   bool push(const float* samples, std::size_t frames);
   void finish(bool failed);
+  /// A timestamp of the sound's stream in samples at nativeSampleRate().
+  std::optional<std::int64_t> samplePosition(std::int64_t timestamp) const;
 
   std::unique_ptr<MediaInput> input_;
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec_;

@@ -8,7 +8,7 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/media/AudioDecoder.h"
+#include "kit/media/PeakMeasurer.h"
 #include "kit/media/PeaksFile.h"
 
 namespace kit::media {
@@ -51,32 +51,6 @@ void keepOnDisk(const Key& key, const Fine& fine) {
   }
 }
 
-/// Peaks of every 10 ms of the sound as the file holds it (its own rate, the loudest
-/// channel): no conversion to the output format, no hand-over between threads.
-std::optional<Fine> measure(AudioDecoder& decoder) {
-  std::vector<float> peaks;
-  float peak = 0;
-  std::size_t window = 0;
-  std::size_t inWindow = 0;
-  std::size_t frames = 0;
-  const auto rate =
-      decoder.decodeNative([&](std::span<const float* const> planes, int count, int sampleRate) {
-        if (window == 0) window = static_cast<std::size_t>(std::max(1, (sampleRate + 50) / 100));
-        for (int frame = 0; frame < count; ++frame) {
-          for (const float* plane : planes) peak = std::max(peak, std::abs(plane[frame]));
-          if (++inWindow == window) {
-            peaks.push_back(std::min(peak, 1.0f));
-            peak = 0;
-            inWindow = 0;
-          }
-        }
-        frames += static_cast<std::size_t>(count);
-      });
-  if (!rate) return std::nullopt;
-  if (inWindow > 0) peaks.push_back(std::min(peak, 1.0f));
-  return Fine{std::move(peaks), static_cast<double>(frames) / *rate};
-}
-
 std::vector<float> reduce(const std::vector<float>& fine, int columns) {
   std::vector<float> peaks(static_cast<std::size_t>(columns), 0.0f);
   if (fine.empty()) return peaks;
@@ -96,13 +70,8 @@ std::vector<float> reduce(const std::vector<float>& fine, int columns) {
 namespace {
 
 std::variant<Fine, std::string> computeFine(const std::filesystem::path& file) {
-  auto opened = AudioDecoder::openFile(
-      file, file.extension().string().substr(file.extension().empty() ? 0 : 1));
-  if (auto* failure = std::get_if<std::string>(&opened)) return *failure;
   // 10 ms windows: the reduction to columns needs no length known beforehand.
-  auto fine = measure(*std::get<std::unique_ptr<AudioDecoder>>(opened));
-  if (!fine) return std::string("The sound could not be decoded.");
-  return *std::move(fine);
+  return PeakMeasurer::measure(file);
 }
 
 AudioWaveform::Computed reduced(const std::variant<Fine, std::string>& computed, int columns) {

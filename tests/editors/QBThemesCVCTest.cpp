@@ -77,6 +77,23 @@ TEST_F(ThemePickerTest, TheCutOverDecidesWhetherFaceTimeIsOffered) {
   }
 }
 
+TEST_F(ThemePickerTest, RecycledCardsShowTheBannersDecodedOnce) {
+  open();
+  picker_->banners().waitUntilIdle();
+  // Every banner of the grid is in once the screen has loaded, the off-screen ones too.
+  for (const auto& theme : picker_->allThemes) {
+    EXPECT_TRUE(picker_->banners().kept(theme.bannerName()).has_value()) << theme.bannerName();
+  }
+  const auto shown = [this](int item) { return card(item)->imageView.lock()->image()->surface(); };
+  const auto* first = shown(0);
+  // Down to the end and back: the cards are recycled, the pictures are not decoded again.
+  scrollToEnd();
+  const auto* last = shown(static_cast<int>(picker_->allThemes.size()) - 1);
+  EXPECT_EQ(last, picker_->banners().kept(picker_->allThemes.back().bannerName())->surface());
+  scrollTo(0);
+  EXPECT_EQ(shown(0), first);
+}
+
 TEST_F(ThemePickerTest, ScreenAndCardsShowTheCatalogue) {
   open();
   EXPECT_EQ(picker_->navigationItem().title, "Call Style");

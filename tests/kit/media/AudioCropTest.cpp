@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include "kit/media/AudioRecorder.h"
 #include "kit/media/AudioTrimmer.h"
 #include "kit/media/AudioWaveform.h"
+#include "kit/media/PeakMeasurer.h"
 #include "kit/media/PeaksFile.h"
 #include "kit/media/TestMicrophone.h"
 #include "tests/kit/media/MediaFixture.h"
@@ -153,6 +155,39 @@ TEST_F(AudioCropTest, TheWaveformIsMeasuredAtTheFilesOwnRateAndChannels) {
     EXPECT_NEAR(waveform.duration, tone.seconds, 0.001);
     for (float peak : waveform.peaks) EXPECT_NEAR(peak, tone.amplitude, 0.01);
   }
+}
+
+TEST_F(AudioCropTest, TwoHalvesDecodedAtOnceGiveThePeaksOfOneDecoder) {
+  // The second decoder starts mid-way and lines up on the packets' timestamps: the 10 ms
+  // peaks come out as one decoder makes them, and the length is the same to the sample.
+  const auto file = record("long.m4a", 30.0);
+  const auto whole = kit::media::PeakMeasurer::measureWhole(file);
+  const auto halves = kit::media::PeakMeasurer::measureInHalves(file);
+  ASSERT_TRUE(std::holds_alternative<kit::media::KeptPeaks>(whole));
+  ASSERT_TRUE(halves.has_value()) << "the halves did not line up";
+  ASSERT_TRUE(std::holds_alternative<kit::media::KeptPeaks>(*halves));
+  const auto& one = std::get<kit::media::KeptPeaks>(whole);
+  const auto& two = std::get<kit::media::KeptPeaks>(*halves);
+  EXPECT_EQ(two.duration, one.duration);
+  ASSERT_EQ(two.peaks.size(), one.peaks.size());
+  EXPECT_NEAR(static_cast<double>(one.peaks.size()), 3000, 3);
+  // Near the seam (one AAC frame either side of the middle) the two may differ. Elsewhere
+  // only the noise AAC substitutes for some bands can: each decoder draws it from its own
+  // generator, about -76 dBFS here. A sample out of line would move peaks by far more.
+  const double middle = static_cast<double>(one.peaks.size()) / 2;
+  const double seamWindows = 10 + static_cast<double>(kAacFrame) / 480 + 1;
+  for (std::size_t i = 0; i < one.peaks.size(); ++i) {
+    if (std::abs(static_cast<double>(i) - middle) < seamWindows) continue;
+    EXPECT_NEAR(two.peaks[i], one.peaks[i], 0.001) << "window " << i;
+  }
+}
+
+TEST_F(AudioCropTest, ALongSoundThatDoesNotDecodeIsAnErrorInHalvesToo) {
+  const auto file = folder_.path() / "junk.m4a";
+  std::ofstream(file) << std::string(100000, 'x');
+  const auto halves = kit::media::PeakMeasurer::measureInHalves(file);
+  ASSERT_TRUE(halves.has_value());
+  EXPECT_TRUE(std::holds_alternative<std::string>(*halves));
 }
 
 TEST_F(AudioCropTest, AWaveformOutlivesTheRunInItsPeakFileUntilTheFileChanges) {
