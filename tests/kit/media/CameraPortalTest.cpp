@@ -15,6 +15,7 @@
 #include "kit/media/PipeWireCameraSource.h"
 #include "kit/media/SystemCameraSource.h"
 #include "tests/kit/foundation/ScopedEnvironment.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -91,44 +92,6 @@ TEST(SystemCameraSourceTest, TheFirstSourceWithCamerasAnswersUnlessAccessWasRefu
     }
   }
 }
-
-/// A session bus of the test's own (dbus-daemon), stopped at the end.
-class PrivateBus {
- public:
-  PrivateBus() {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    char buffer[512];
-    std::string line;
-    ssize_t got;
-    while (line.find('\n') == std::string::npos &&
-           (got = ::read(out[0], buffer, sizeof buffer)) > 0) {
-      line.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(out[0]);
-    if (auto end = line.find('\n'); end != std::string::npos) address_ = line.substr(0, end);
-  }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 constexpr const char* kCameraPortalXml = R"(<node>
   <interface name="org.freedesktop.portal.Camera">
@@ -244,8 +207,10 @@ class CameraPortalTest : public testing::Test {
     if (!isInstalled("dbus-daemon")) {
       GTEST_SKIP() << "dbus-daemon is not installed: the portal is not tested here";
     }
-    bus_ = std::make_unique<PrivateBus>();
-    ASSERT_FALSE(bus_->address().empty()) << "dbus-daemon did not start";
+    // A bus that starts none of the machine's services: an installed desktop portal must
+    // not answer in place of the stand-in (or be missing where a test wants none).
+    bus_ = std::make_unique<test_support::PrivateBus>();
+    if (auto missing = bus_->start()) FAIL() << *missing;
     environment_.set("DBUS_SESSION_BUS_ADDRESS", bus_->address());
     // No PipeWire daemon either: the direct connection finds nothing.
     environment_.set("XDG_RUNTIME_DIR", runtime_.path().string());
@@ -257,7 +222,7 @@ class CameraPortalTest : public testing::Test {
 
   test_support::TempDir runtime_{"quibo-portal"};
   test_support::ScopedEnvironment environment_;
-  std::unique_ptr<PrivateBus> bus_;
+  std::unique_ptr<test_support::PrivateBus> bus_;
 };
 
 TEST_F(CameraPortalTest, AGrantedRequestHandsOverThePortalsPipeWireConnection) {
