@@ -302,6 +302,12 @@ void QBCallVC::cancelCall() {
   }
 }
 
+void QBCallVC::endCallNow() {
+  if (state_ != QBCallState::cancelled || !callEndDelay_.isValid()) return;
+  callEndDelay_ = kit::Timer();
+  cancelCall();
+}
+
 void QBCallVC::showHideHint() {
   auto& annotation = required(labelAnnotation);
   annotation.setBackgroundColor(kit::Color::black().withAlpha(0.7));

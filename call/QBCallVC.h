@@ -129,6 +129,10 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   void onButtonCancel();
   /// The call-end behaviour the user chose: wallpaper, back to the start, or close the app.
   void cancelCall();
+  /// An ended screen's own close control: the call-end behaviour now instead of at the
+  /// step a second after the hang-up. Only while that step is pending, so the behaviour
+  /// runs once; the step's own timing is unchanged when nobody taps.
+  void endCallNow();
   /// Flashes the quit hint for 1.55 s.
   void showHideHint();
   /// Leaves the call screen (its whole modal stack), animated.
@@ -187,7 +191,7 @@ class QBCallVC : public kit::ViewController, public QBViewSlideToAnswerDelegate 
   kit::Timer callEndDelay_;              // cancelled -> the call-end behaviour
   kit::Timer timer_;                     // the call time once answered
   kit::media::RingVibration vibration_;  // while ringing
-  kit::Timer giveUpDelay_;              // calling -> given up, when the user chose a ring timeout
+  kit::Timer giveUpDelay_;               // calling -> given up, when the user chose a ring timeout
   kit::Observation endCallObservation_;
   kit::IdleInhibitor::Hold displayAwake_;
 };

@@ -1,6 +1,7 @@
 #include "storyboard/TelegramSceneLayout.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "call/TextCase.h"
@@ -32,6 +33,20 @@ constexpr double kCaptionWidth = kPadButtonSide + kPadButtonGap - 4;
 constexpr double kCaptionFont = 13;
 /// The hang-up button's caption: the pad holds it, so that it shows and dims with the row.
 constexpr const char* kHangUpCaption = "labelHangUp";
+// The ended look: a wide close button where the buttons were, the rating panel above it.
+constexpr double kEndedMargin = 16;  // from the screen's sides
+constexpr double kCloseHeight = 50;
+constexpr double kCloseRadius = 12;
+constexpr double kCloseAboveSafeBottom = 52;  // where the row's bottom edge sits
+constexpr double kRatingAboveClose = 24;
+constexpr double kRatingRadius = 14;
+constexpr double kRatingPadding = 16;
+constexpr double kRatingTitleHeight = 22;
+constexpr double kStarSide = 36;
+constexpr double kStarGap = 12;
+constexpr double kStarInset = 3;
+constexpr double kRatingHeight =
+    kRatingPadding + kRatingTitleHeight + kRatingPadding / 2 + kStarSide + kRatingPadding;
 
 kit::Rect captionFrame(double buttonSide) {
   return kit::Rect::make((buttonSide - kCaptionWidth) / 2, buttonSide + kCaptionGap, kCaptionWidth,
@@ -75,12 +90,44 @@ void restyle(Base& base, Views& v, TelegramSceneLayout::Kind kind) {
   captionRow(*base.viewPad);
 }
 
+/// The frosted rating panel: its title over a row of outlined stars that fill when chosen.
+std::shared_ptr<kit::View> makeRatingPanel(Views& v) {
+  auto panel = scene::named("viewRating");
+  panel->setBackgroundColor(Color::white(1, 0.2));
+  panel->layer().setCornerRadius(kRatingRadius);
+  v.labelRateCall = scene::label("labelRateCall", Font::system(17, kit::FontWeight::semibold),
+                                 Color::whiteColor());
+  panel->addSubview(v.labelRateCall);
+  for (int star = 1; star <= TelegramSceneLayout::kStars; ++star) {
+    auto button =
+        scene::roundButton("buttonStar" + std::to_string(star), "ic_star", kStarSide, kStarInset);
+    button->setImage(kit::Image::resource("ic_star_fill"), kit::ControlState::selected);
+    v.stars.push_back(button);
+    panel->addSubview(button);
+  }
+  return panel;
+}
+
+/// The wide close button: white, its word in the background's violet.
+std::shared_ptr<kit::Button> makeCloseButton() {
+  auto close = scene::named<kit::Button>("buttonClose");
+  close->setBackgroundColor(Color::whiteColor());
+  close->layer().setCornerRadius(kCloseRadius);
+  close->setFont(Font::system(17, kit::FontWeight::semibold));
+  close->setTitleColor(TelegramSceneLayout::closeTitleColor());
+  return close;
+}
+
 void addViews(kit::View& root, Base& base, Views& v, TelegramSceneLayout::Kind kind) {
   v.viewStatusLine =
       ServiceStatusLine::install(root, base, "ic_paper_plane", TelegramSceneLayout::serviceColor());
   v.labelEmojis =
       scene::label("labelEmojis", Font::system(24), Color::whiteColor(), kit::TextAlignment::right);
   root.addSubview(v.labelEmojis);
+  // Above the buttons they replace.
+  v.viewRating = makeRatingPanel(v);
+  v.buttonClose = makeCloseButton();
+  scene::addSubviews(root, {v.viewRating, v.buttonClose});
   if (kind == TelegramSceneLayout::Kind::audio) return;
 
   v.viewVideo = scene::named("viewVideo");
@@ -104,9 +151,28 @@ void placeHangUpCaption(const Base& base, const Views& v, const kit::Rect& row) 
       kit::Rect::make((row.width() - kCaptionWidth) / 2, top, kCaptionWidth, kCaptionHeight));
 }
 
+void placeEndedLook(const Views& v, kit::Size size, const kit::EdgeInsets& safe) {
+  const double width = size.width - 2 * kEndedMargin;
+  const double closeTop = size.height - safe.bottom - kCloseAboveSafeBottom - kCloseHeight;
+  v.buttonClose->setFrame(kit::Rect::make(kEndedMargin, closeTop, width, kCloseHeight));
+  v.viewRating->setFrame(kit::Rect::make(kEndedMargin, closeTop - kRatingAboveClose - kRatingHeight,
+                                         width, kRatingHeight));
+  v.labelRateCall->setFrame(kit::Rect::make(kRatingPadding, kRatingPadding,
+                                            width - 2 * kRatingPadding, kRatingTitleHeight));
+  const double count = static_cast<double>(v.stars.size());
+  const double rowWidth = count * kStarSide + (count - 1) * kStarGap;
+  const double top = v.labelRateCall->frame().maxY() + kRatingPadding / 2;
+  double left = (width - rowWidth) / 2;
+  for (const auto& star : v.stars) {
+    star->setFrame(kit::Rect::make(left, top, kStarSide, kStarSide));
+    left += kStarSide + kStarGap;
+  }
+}
+
 void layOut(kit::View& root, const Base& base, const Views& v) {
   const auto size = root.bounds().size;
   const auto safe = scene::safeArea(root);
+  placeEndedLook(v, size, safe);
   ServiceStatusLine::place(*v.viewStatusLine, base.labelCaller->frame().maxY() + kStatusGap,
                            size.width);
   v.labelEmojis->setFrame(kit::Rect::make(size.width - kEmojiMargin - kEmojiLine.width,
@@ -147,6 +213,9 @@ QBCallVCScene::Theme TelegramSceneLayout::theme(Kind kind, const std::shared_ptr
 
 void TelegramSceneLayout::wire(QBCallTelegramAudioVC& screen, const Views& views) {
   screen.labelEmojis = views.labelEmojis;
+  screen.viewRating = views.viewRating;
+  screen.labelRateCall = views.labelRateCall;
+  screen.buttonClose = views.buttonClose;
 }
 
 void TelegramSceneLayout::wire(QBCallTelegramVideoVC& screen, const Views& views) {

@@ -3,13 +3,17 @@
 // incoming call (decline and answer buttons over the blurred call wallpaper) with the
 // service's status line under the caller's name. Answered, the key's emoji line sits at
 // the top right, a centred row of frosted round buttons, each named under it (speaker,
-// camera, the video call's flip, mute), above the large hang-up button in the centre. The video
+// camera, the video call's flip, mute), above the large hang-up button in the centre.
+// Ended, a frosted rating panel (its title over five outlined stars) and a wide white close
+// button take the place of the buttons (both transparent until then). The video
 // scene adds the full-screen video view under everything; its screen makes the camera view itself.
 
 #include <memory>
+#include <vector>
 
 #include "call/themes/QBCallTelegramAudioVC.h"
 #include "call/themes/QBCallTelegramVideoVC.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "storyboard/QBCallVCScene.h"
@@ -20,11 +24,20 @@ class TelegramSceneLayout {
 
   /// Telegram's blue, for the service icon.
   static kit::Color serviceColor() { return kit::Color::hex(0x2AABEE); }
+  /// The close button's text: the violet of the call's background.
+  static kit::Color closeTitleColor() { return kit::Color::hex(0x626ED5); }
+  /// How many stars the rating panel has.
+  static constexpr int kStars = 5;
 
   /// The scenes' own views, named after their outlets.
   struct Views {
     std::shared_ptr<kit::Label> labelEmojis;
     std::shared_ptr<kit::View> viewStatusLine;
+    // the ended look
+    std::shared_ptr<kit::View> viewRating;
+    std::shared_ptr<kit::Label> labelRateCall;
+    std::vector<std::shared_ptr<kit::Button>> stars;
+    std::shared_ptr<kit::Button> buttonClose;
     /// The decline button's side while ringing: its leading edge stays where it was.
     double ringingButtonSide = 0;
     /// How many buttons the pad's row has.

@@ -29,6 +29,7 @@ constexpr double kSignalScale = 0.8;
 constexpr double kHalfAlpha = 0.5;
 constexpr double kFirstEmojiAfter = 1.0;
 constexpr double kNextEmojiEvery = 0.2;
+constexpr double kEndedLookFade = 0.15;
 
 /// `scalar` in UTF-8 (four bytes for the pictographs).
 std::string utf8(char32_t scalar) {
@@ -71,13 +72,17 @@ void QBCallTelegramAudioVC::declareOutlets(kit::OutletCheck& check) const {
       .require("constraintLabelStatusLeft", constraintLabelStatusLeft)
       .require("constraintButtonCancelSize", constraintButtonCancelSize)
       .require("buttonCancel", buttonCancel)
-      .require("viewAnchorCenter", viewAnchorCenter);
+      .require("viewAnchorCenter", viewAnchorCenter)
+      .require("viewRating", viewRating)
+      .require("labelRateCall", labelRateCall)
+      .require("buttonClose", buttonClose);
 }
 
 void QBCallTelegramAudioVC::viewDidLoad() {
   QBCallVC::viewDidLoad();
   background().setImage(QBBehavior::callWallpaper());
   background().setContentMode(kit::ContentMode::aspectFill);
+  wireEndedLook();
   auto pad = viewPad.lock();
   if (!pad) return;
   if (auto camera = pad->faceTime.lock()) {
@@ -99,15 +104,22 @@ void QBCallTelegramAudioVC::updateState() {
     case QBCallState::calling:
       return applyCalling();
     case QBCallState::connecting:
+      answered_ = true;
       return applyConnecting();
     case QBCallState::answer:
       kit::animate(kAppear, [&] { setAlpha(buttonCancel, 1); });
       return scheduleEmojiLine();
     case QBCallState::cancelled:
-      return kit::animate(kAppear, [&] {
+      kit::animate(kAppear, [&] {
         setAlpha(imageViewService, kDimmedAlpha);
         setAlpha(labelEmojis, kHalfAlpha);
       });
+      if (!answered_) return;
+      endedLookDelay_ = kit::Timer::once(kEndedLookAfter, [weak = weakSelf()] {
+        auto self = std::static_pointer_cast<QBCallTelegramAudioVC>(weak.lock());
+        if (self) self->showEndedLook();
+      });
+      return;
   }
 }
 
@@ -118,6 +130,7 @@ void QBCallTelegramAudioVC::applyWaiting() {
   emojis.setAlpha(0);
   emojis.setText("");
   required(labelStatus).setTextColor(kit::Color::lightGray());
+  setAlphas(0, viewRating, buttonClose);
 }
 
 void QBCallTelegramAudioVC::applyCalling() {
@@ -190,4 +203,48 @@ void QBCallTelegramAudioVC::showFirstEmoji() {
 void QBCallTelegramAudioVC::appendEmoji() {
   auto& emojis = required(labelEmojis);
   emojis.setText(emojis.text() + randomEmoji());
+}
+
+// ---------------------------------------------------------------------------------------
+// the ended look
+
+std::vector<std::shared_ptr<kit::Button>> QBCallTelegramAudioVC::stars() const {
+  std::vector<std::shared_ptr<kit::Button>> found;
+  for (const auto& subview : required(viewRating).subviews()) {
+    if (auto star = std::dynamic_pointer_cast<kit::Button>(subview)) found.push_back(star);
+  }
+  return found;
+}
+
+void QBCallTelegramAudioVC::wireEndedLook() {
+  required(labelRateCall).setText(kit::L("t_rate_call"));
+  auto& close = required(buttonClose);
+  close.setTitle(kit::L("b_close"), kit::ControlState::normal);
+  close.addAction(kit::ControlEvent::touchUpInside, [weak = weakSelf()](kit::Control&) {
+    if (auto self = weak.lock()) self->endCallNow();
+  });
+  const auto row = stars();
+  for (std::size_t index = 0; index < row.size(); ++index) {
+    row[index]->addAction(
+        kit::ControlEvent::touchUpInside, [weak = weakSelf(), given = index + 1](kit::Control&) {
+          auto self = std::static_pointer_cast<QBCallTelegramAudioVC>(weak.lock());
+          if (self) self->rate(given);
+        });
+  }
+}
+
+/// The call's row and hang-up button, already dimmed by the base, give way to the rating
+/// panel and the close button.
+void QBCallTelegramAudioVC::showEndedLook() {
+  if (state() != QBCallState::cancelled) return;
+  kit::animate(kEndedLookFade, [&] {
+    setAlphas(0, viewPad, buttonCancel);
+    setAlphas(1, viewRating, buttonClose);
+  });
+}
+
+void QBCallTelegramAudioVC::rate(std::size_t given) {
+  const auto row = stars();
+  for (std::size_t index = 0; index < row.size(); ++index) row[index]->setSelected(index < given);
+  endCallNow();
 }

@@ -1,7 +1,9 @@
 // The themed calls as a user makes them, through the real program and a
 // committed script per style: the style selected, scheduled from the home screen, ringing
 // on the style's own screen, answered with the answer button, three seconds of call, hung
-// up with the screen's end button. The tree dumps show the outlets in the states of each
+// up with the screen's end button, ending in the call-end behaviour the preferences leave
+// (the call-ended wallpaper; Telegram's ended screen ends through its close button, before
+// the behaviour's usual moment). The tree dumps show the outlets in the states of each
 // screen.
 #include <gtest/gtest.h>
 
@@ -37,6 +39,15 @@ struct Style {
   /// The checks of this screen's own look, on the trees the script wrote.
   std::function<void(const std::function<nlohmann::json(const std::string&)>& tree)> ownLook;
 };
+
+/// The call-end behaviour the preferences leave as it is: the hang-up wallpaper.
+void checkEndsOnTheWallpaper(const std::function<nlohmann::json(const std::string&)>& tree) {
+  const auto after = tree("out/after-end.json");
+  const auto* background = findView(after, "background");
+  ASSERT_TRUE(background);
+  EXPECT_EQ(background->value("image", ""), "im_wallpapaer_hang_x");
+  EXPECT_FALSE(visible(findView(after, "labelCaller")));
+}
 
 void checkFaceTime(const std::function<nlohmann::json(const std::string&)>& tree) {
   EXPECT_LT(y(tree("out/ringing.json"), "viewTopBar"), 0) << "the bar waits above the screen";
@@ -85,15 +96,6 @@ void checkWhatsApp(const std::function<nlohmann::json(const std::string&)>& tree
 
 // Viber and Zoom
 
-/// The call-end behaviour the preferences leave as it is: the hang-up wallpaper.
-void checkEndsOnTheWallpaper(const std::function<nlohmann::json(const std::string&)>& tree) {
-  const auto after = tree("out/after-end.json");
-  const auto* background = findView(after, "background");
-  ASSERT_TRUE(background);
-  EXPECT_EQ(background->value("image", ""), "im_wallpapaer_hang_x");
-  EXPECT_FALSE(visible(findView(after, "labelCaller")));
-}
-
 void checkViber(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
   EXPECT_FALSE(visible(findView(tree("out/ringing.json"), "viewViber")));
   const auto connecting = tree("out/connecting.json");
@@ -109,7 +111,6 @@ void checkViber(const std::function<nlohmann::json(const std::string&)>& tree, b
   ASSERT_TRUE(hangUp);
   EXPECT_EQ((*hangUp)["frame"]["width"], video ? 56 : 68);
   EXPECT_FALSE(visible(findView(tree("out/ended.json"), "viewViber")));
-  checkEndsOnTheWallpaper(tree);
 }
 
 void checkZoom(const std::function<nlohmann::json(const std::string&)>& tree, bool video) {
@@ -124,7 +125,6 @@ void checkZoom(const std::function<nlohmann::json(const std::string&)>& tree, bo
   const auto ended = tree("out/ended.json");
   EXPECT_FALSE(visible(findView(ended, "viewNavbar")));
   EXPECT_TRUE(visible(findView(ended, "labelCaller")));
-  checkEndsOnTheWallpaper(tree);
 }
 // Messenger and Telegram
 double alpha(const nlohmann::json& tree, const std::string& name) {
@@ -175,7 +175,11 @@ void checkTelegram(const std::function<nlohmann::json(const std::string&)>& tree
     EXPECT_EQ(tile["height"], 106);
     EXPECT_FALSE(visible(findView(answered, "viewStatusLine")));
   }
-  EXPECT_EQ(alpha(tree("out/ended.json"), "labelEmojis"), 0.5);
+  const auto ended = tree("out/ended.json");
+  EXPECT_EQ(alpha(ended, "labelEmojis"), 0.5);
+  EXPECT_TRUE(visible(findView(ended, "buttonClose")));
+  EXPECT_TRUE(visible(findView(ended, "viewRating")));
+  EXPECT_FALSE(visible(findView(ended, "viewPad"))) << "the close button took the row's place";
 }
 // end Messenger and Telegram
 
@@ -217,7 +221,9 @@ TEST_P(ThemedCallEndToEndTest, RingsOnItsOwnScreenAnswersCountsAndHangsUp) {
   EXPECT_EQ(ended["controller"]["class"], GetParam().controller);
   EXPECT_EQ(text(ended, "labelStatus"), "Call Ended");
 
-  GetParam().ownLook([this](const std::string& path) { return json(path); });
+  const auto tree = [this](const std::string& path) { return json(path); };
+  GetParam().ownLook(tree);
+  checkEndsOnTheWallpaper(tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(
