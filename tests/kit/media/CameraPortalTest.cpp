@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -92,18 +93,41 @@ TEST(SystemCameraSourceTest, TheFirstSourceWithCamerasAnswersUnlessAccessWasRefu
   }
 }
 
+/// The private bus's configuration: a session bus that starts no services, so what
+/// answers on it is what the test put there, whatever portals the machine has installed.
+constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
 /// A session bus of the test's own (dbus-daemon), stopped at the end.
 class PrivateBus {
  public:
   PrivateBus() {
+    const std::string config = (folder_.path() / "session.conf").string();
+    if (FILE* file = std::fopen(config.c_str(), "w")) {
+      std::fputs(kBusConfig, file);
+      std::fclose(file);
+    }
+    const std::string configOption = "--config-file=" + config;
     int out[2];
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], STDOUT_FILENO);
       ::close(out[0]);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
-               static_cast<char*>(nullptr));
+      ::execlp("dbus-daemon", "dbus-daemon", configOption.c_str(), "--nofork",
+               "--print-address=1", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -126,6 +150,7 @@ class PrivateBus {
   const std::string& address() const { return address_; }
 
  private:
+  test_support::TempDir folder_{"quibo-bus"};
   pid_t pid_ = -1;
   std::string address_;
 };
