@@ -3,8 +3,8 @@
 // back one) filling the view. Created, it starts its camera at once; the cameras are listed
 // and the camera comes up on worker threads, and the picture appears when the first one
 // arrives, so the screen never waits for the portal or the device. Until then the tile
-// shows what it showed (nothing at first, the last picture after a switch). A camera that is missing, refused or unplugged leaves the tile
-// empty or on its last picture, with a console line.
+// shows what it showed (nothing at first, the last picture after a switch). A camera that is
+// missing, refused or unplugged leaves the tile empty or on its last picture, with a console line.
 
 #include <functional>
 #include <memory>

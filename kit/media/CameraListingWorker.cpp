@@ -31,9 +31,8 @@ void CameraListingWorker::request(CameraSource& source, CameraSource::DevicesDon
   std::thread([kept = std::move(kept), waiting = waiting_]() mutable {
     auto devices = kept->devices();
     // The answers (and what they hold) are released on the main thread, not here.
-    RunLoop::main().async([waiting = std::move(waiting), devices = std::move(devices)] {
-      waiting->answer(devices);
-    });
+    RunLoop::main().async(
+        [waiting = std::move(waiting), devices = std::move(devices)] { waiting->answer(devices); });
   }).detach();
 }
 

@@ -175,8 +175,7 @@ class NodeList {
   }
 
   void bind(uint32_t id, const char* type) {
-    auto* proxy =
-        static_cast<pw_proxy*>(pw_registry_bind(registry_, id, type, PW_VERSION_NODE, 0));
+    auto* proxy = static_cast<pw_proxy*>(pw_registry_bind(registry_, id, type, PW_VERSION_NODE, 0));
     if (!proxy) return;  // the name decides this camera's side
     auto node = std::make_unique<BoundNode>();
     node->list = this;
@@ -415,7 +414,7 @@ class PipeWireStream : public CameraStream {
   pw_registry* registry_ = nullptr;
   spa_hook registryListener_{};
   // Loop thread (under the loop's lock).
-  std::string target_;            // the camera's node name
+  std::string target_;                  // the camera's node name
   uint32_t targetId_ = SPA_ID_INVALID;  // its global, once announced
   bool streaming_ = false;
   std::string failure_;

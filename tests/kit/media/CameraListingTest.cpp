@@ -26,8 +26,7 @@ class CameraListingTest : public CameraTest {
     return [this](std::vector<CameraDevice> devices) { answers_.push_back(std::move(devices)); };
   }
 
-  std::shared_ptr<BlockingCameraSource> blocking_ =
-      std::make_shared<BlockingCameraSource>(source_);
+  std::shared_ptr<BlockingCameraSource> blocking_ = std::make_shared<BlockingCameraSource>(source_);
   std::vector<std::vector<CameraDevice>> answers_;
 };
 
@@ -99,8 +98,8 @@ TEST_F(CameraListingTest, TheSystemWithNothingToAskAnswersNoCameras) {
   environment.set("XDG_RUNTIME_DIR", runtime.path().string());
   environment.set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
   environment.set("PIPEWIRE_REMOTE", std::nullopt);
-  auto system = std::make_shared<SystemCameraSource>(
-      std::vector<std::shared_ptr<kit::media::CameraSource>>{
+  auto system =
+      std::make_shared<SystemCameraSource>(std::vector<std::shared_ptr<kit::media::CameraSource>>{
           std::make_shared<kit::media::PipeWireCameraSource>(2),
           std::make_shared<kit::media::V4l2CameraSource>(runtime.path())});
   system->listDevices(collect());

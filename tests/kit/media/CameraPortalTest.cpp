@@ -126,8 +126,8 @@ class PrivateBus {
     if (pid_ == 0) {
       ::dup2(out[1], STDOUT_FILENO);
       ::close(out[0]);
-      ::execlp("dbus-daemon", "dbus-daemon", configOption.c_str(), "--nofork",
-               "--print-address=1", static_cast<char*>(nullptr));
+      ::execlp("dbus-daemon", "dbus-daemon", configOption.c_str(), "--nofork", "--print-address=1",
+               static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);

@@ -17,8 +17,8 @@
 
 #include "kit/media/CaptureSession.h"
 #include "kit/media/PipeWireApi.h"
-#include "tests/kit/media/CameraFixture.h"
 #include "tests/kit/foundation/ScopedEnvironment.h"
+#include "tests/kit/media/CameraFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -240,10 +240,10 @@ class PublishedCamera {
 
  private:
   void publish() {
-    pw_properties* props = pw_.pw_properties_new(
-        PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Camera", PW_KEY_NODE_NAME,
-        kCameraNode, PW_KEY_NODE_DESCRIPTION, kCameraName, "api.libcamera.location", "front",
-        nullptr);
+    pw_properties* props =
+        pw_.pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Camera",
+                              PW_KEY_NODE_NAME, kCameraNode, PW_KEY_NODE_DESCRIPTION, kCameraName,
+                              "api.libcamera.location", "front", nullptr);
     stream_ = pw_.pw_stream_new(core_, kCameraNode, props);
     static const pw_stream_events events = {.version = PW_VERSION_STREAM_EVENTS,
                                             .param_changed = &PublishedCamera::onParam,
@@ -437,8 +437,8 @@ class PipeWireCameraStreamTest : public CameraTest {
   std::unique_ptr<PrivateDaemon> daemon_;
   std::shared_ptr<kit::media::PipeWireCameraSource> pipewire_ =
       std::make_shared<kit::media::PipeWireCameraSource>(2);
-  std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>(
-      kit::PixelSize{kWidth, kHeight});
+  std::shared_ptr<RecordingSink> sink_ =
+      std::make_shared<RecordingSink>(kit::PixelSize{kWidth, kHeight});
 };
 
 TEST_F(PipeWireCameraStreamTest, PicturesArriveWithTheCamerasPatternAndStopPromptly) {
@@ -458,7 +458,8 @@ TEST_F(PipeWireCameraStreamTest, PicturesArriveWithTheCamerasPatternAndStopPromp
     const kit::Image& picture = sink_->frames.back();
     ASSERT_EQ(picture.widthPx(), kWidth);
     ASSERT_EQ(picture.heightPx(), kHeight);
-    const std::pair<int, int> probes[] = {{0, 0}, {kWidth - 1, 0}, {17, 23}, {kWidth - 1, kHeight - 1}};
+    const std::pair<int, int> probes[] = {
+        {0, 0}, {kWidth - 1, 0}, {17, 23}, {kWidth - 1, kHeight - 1}};
     for (const auto& [x, y] : probes) {
       SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
       const std::uint32_t pixel = picture.pixel(x, y);
