@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -145,7 +146,13 @@ TEST(PipeWireCameraSourceTest, ListsTheCameraNodesOfAPrivateDaemon) {
   // The nodes reach the registry a moment after they are published.
   std::vector<CameraDevice> found;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (found.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+  // ... and their own properties (the location) a moment after that.
+  const auto located = [&] {
+    return std::all_of(found.begin(), found.end(), [](const CameraDevice& device) {
+      return device.location != CameraLocation::unknown;
+    });
+  };
+  while ((found.size() < 2 || !located()) && std::chrono::steady_clock::now() < deadline) {
     found = source.devices();
   }
   std::sort(found.begin(), found.end(),
@@ -406,16 +413,18 @@ class PipeWireCameraStreamTest : public CameraTest {
     ASSERT_TRUE(daemon_->ready()) << "the private pipewire daemon did not start";
   }
 
-  /// The published camera as the source lists it (it reaches the registry a moment after
-  /// it is published).
+  /// The published camera as the source lists it. It reaches the registry a moment after
+  /// it is published, and its own properties (the location) a moment after that.
   std::optional<CameraDevice> listedCamera() {
+    std::optional<CameraDevice> seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
       for (const CameraDevice& device : pipewire_->devices()) {
-        if (device.id == kCameraNode) return device;
+        if (device.id == kCameraNode) seen = device;
       }
+      if (seen && seen->location != CameraLocation::unknown) break;
     }
-    return std::nullopt;
+    return seen;
   }
 
   /// Starts a session on the published camera into `sink_`, and waits for two pictures.
