@@ -14,9 +14,19 @@ FLCameraView::FLCameraView(const kit::Rect& frame) : View(frame) {
 
 void FLCameraView::setupCamera() {
   auto source = kit::media::CameraSources::current();
+  const int setup = ++setups_;
+  source->listDevices([this, alive = std::weak_ptr<int>(alive_), setup,
+                       source](std::vector<kit::media::CameraDevice> devices) {
+    if (!alive.lock() || setup != setups_) return;  // released, or set up again since
+    startCamera(source, devices);
+  });
+}
+
+void FLCameraView::startCamera(const std::shared_ptr<kit::media::CameraSource>& source,
+                               const std::vector<kit::media::CameraDevice>& devices) {
   const auto position =
       isFrontal ? kit::media::CameraPosition::front : kit::media::CameraPosition::back;
-  auto device = kit::media::selectCamera(source->devices(), position);
+  auto device = kit::media::selectCamera(devices, position);
   if (!device) {
     kit::console::log("No video device found");
     return;

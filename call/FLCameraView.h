@@ -1,15 +1,17 @@
 #pragma once
 // The live camera tile of the video call screens: the picture of the front camera (or the
-// back one) filling the view. Created, it starts its camera at once; the camera comes up on
-// a worker thread and the picture appears when the first one arrives, so the screen never
-// waits for the device. A camera that is missing, refused or unplugged leaves the tile
-// empty or on its last picture, with a console line.
+// back one) filling the view. Created, it starts its camera at once; the cameras are listed
+// and the camera comes up on worker threads, and the picture appears when the first one
+// arrives, so the screen never waits for the portal or the device. Until then the tile
+// shows what it showed (nothing at first, the last picture after a switch). A camera that is
+// missing, refused or unplugged leaves the tile empty or on its last picture, with a console line.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "kit/graphics/Image.h"
+#include "kit/media/CameraSource.h"
 #include "kit/media/CapturePhotoOutput.h"
 #include "kit/media/CaptureSession.h"
 #include "kit/ui/VideoLayerView.h"
@@ -36,6 +38,8 @@ class FLCameraView : public kit::View {
 
   /// Finds the camera isFrontal selects and starts it with a new session, photo output and
   /// preview. With no such camera: "No video device found" and the tile keeps what it shows.
+  /// The source answers at once or later on the main queue (the system's cameras): a later
+  /// set-up overrides an answer still on its way.
   void setupCamera();
   /// The other camera: flips isFrontal, stops the current session, sets up again.
   void switchCamera();
@@ -45,5 +49,12 @@ class FLCameraView : public kit::View {
   void layoutSubviews() override;
 
  private:
+  void startCamera(const std::shared_ptr<kit::media::CameraSource>& source,
+                   const std::vector<kit::media::CameraDevice>& devices);
   void replacePreview();
+
+  int setups_ = 0;  // numbers the set-ups: only the latest one's answer counts
+  // Held weakly by the answers on their way: the view can be made and released before the
+  // cameras are listed, and in its constructor it has no weak pointer to itself yet.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -3,7 +3,12 @@
 // capture; an open camera is a stream read on the capture session's worker thread. The
 // capture session, the preview and everything above them are the same for every source:
 // PipeWire/V4L2 on a real device, the test camera in tests and headless runs.
+//
+// Screens ask for the cameras with listDevices, which never makes them wait: a source
+// whose listing is quick answers at once, one whose listing can block (the Camera portal
+// waits for the user's answer) lists on a worker and answers through the main queue.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,13 +49,20 @@ class CameraStream {
 /// A stream, or why the camera could not be opened.
 using CameraOpenResult = std::variant<std::unique_ptr<CameraStream>, std::string>;
 
-class CameraSource {
+class CameraSource : public std::enable_shared_from_this<CameraSource> {
  public:
+  using DevicesDone = std::function<void(std::vector<CameraDevice>)>;
+
   virtual ~CameraSource() = default;
   /// A short name for logs ("test", "v4l2", "pipewire").
   virtual std::string name() const = 0;
-  /// The cameras present now, in the source's order (main thread; quick).
+  /// The cameras present now, in the source's order. May block for as long as the source
+  /// needs (a portal asking the user): screens use listDevices.
   virtual std::vector<CameraDevice> devices() = 0;
+  /// Hands the cameras present to `done` on the main thread (main thread). This default
+  /// lists in place and answers before returning, for the sources whose listing is quick
+  /// (the test camera, whose answer in virtual time must not depend on a thread).
+  virtual void listDevices(DevicesDone done) { done(devices()); }
   /// Opens `device` and starts its pictures (capture worker; may take a while).
   virtual CameraOpenResult open(const CameraDevice& device) = 0;
   /// Whether the user (or the desktop's policy) refused this source the cameras: then no

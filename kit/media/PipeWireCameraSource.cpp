@@ -110,10 +110,14 @@ CameraLocation locationOf(const char* location) {
 }
 
 /// Lists the camera nodes: the registry announces every object, and a core sync
-/// answered marks the end of what it had.
+/// answered marks the end of what it had. The side a camera faces is among a node's own
+/// properties, which only a bound node tells: each camera node is bound as it is
+/// announced, and a further sync marks the end of their answers.
 class NodeList {
  public:
   explicit NodeList(Connection& connection) : connection_(connection) {}
+  NodeList(const NodeList&) = delete;
+  NodeList& operator=(const NodeList&) = delete;
 
   std::vector<CameraDevice> collect() {
     connection_.lock();
@@ -126,17 +130,34 @@ class NodeList {
     spa_zero(coreListener_);
     pw_registry_add_listener(registry_, &registryListener_, &registryEvents, this);
     pw_core_add_listener(connection_.core_, &coreListener_, &coreEvents, this);
-    syncSequence_ = pw_core_sync(connection_.core_, PW_ID_CORE, 0);
+    sync();
     connection_.waitLocked([this] { return synced_; });
     spa_hook_remove(&coreListener_);
     spa_hook_remove(&registryListener_);
+    for (auto& node : bound_) {
+      spa_hook_remove(&node->listener);
+      connection_.pw_.pw_proxy_destroy(node->proxy);
+    }
     connection_.pw_.pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry_));
     connection_.unlock();
     return found_;
   }
 
  private:
-  static void onGlobal(void* self, uint32_t, uint32_t, const char* type, uint32_t,
+  /// A camera node bound to read its own properties.
+  struct BoundNode {
+    NodeList* list = nullptr;
+    std::size_t index = 0;  // in found_
+    pw_proxy* proxy = nullptr;
+    spa_hook listener{};
+  };
+
+  void sync() {
+    boundSinceSync_ = false;
+    syncSequence_ = pw_core_sync(connection_.core_, PW_ID_CORE, syncSequence_);
+  }
+
+  static void onGlobal(void* self, uint32_t id, uint32_t, const char* type, uint32_t,
                        const spa_dict* props) {
     if (std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
     const char* mediaClass = lookup(props, PW_KEY_MEDIA_CLASS);
@@ -147,13 +168,42 @@ class NodeList {
     if (!nodeName) return;
     const char* shown = lookup(props, PW_KEY_NODE_DESCRIPTION);
     if (!shown) shown = lookup(props, PW_KEY_NODE_NICK);
-    static_cast<NodeList*>(self)->found_.push_back(
+    auto* list = static_cast<NodeList*>(self);
+    list->found_.push_back(
         {nodeName, shown ? shown : nodeName, locationOf(lookup(props, "api.libcamera.location"))});
+    list->bind(id, type);
+  }
+
+  void bind(uint32_t id, const char* type) {
+    auto* proxy = static_cast<pw_proxy*>(pw_registry_bind(registry_, id, type, PW_VERSION_NODE, 0));
+    if (!proxy) return;  // the name decides this camera's side
+    auto node = std::make_unique<BoundNode>();
+    node->list = this;
+    node->index = found_.size() - 1;
+    node->proxy = proxy;
+    static const pw_node_events nodeEvents = {.version = PW_VERSION_NODE_EVENTS,
+                                              .info = &NodeList::onNodeInfo};
+    pw_node_add_listener(reinterpret_cast<pw_node*>(proxy), &node->listener, &nodeEvents,
+                         node.get());
+    bound_.push_back(std::move(node));
+    boundSinceSync_ = true;
+  }
+
+  static void onNodeInfo(void* data, const pw_node_info* info) {
+    auto* node = static_cast<BoundNode*>(data);
+    if (!info || !(info->change_mask & PW_NODE_CHANGE_MASK_PROPS)) return;
+    const CameraLocation location = locationOf(lookup(info->props, "api.libcamera.location"));
+    if (location != CameraLocation::unknown) node->list->found_[node->index].location = location;
   }
 
   static void onDone(void* data, uint32_t id, int sequence) {
     auto* self = static_cast<NodeList*>(data);
     if (id != PW_ID_CORE || sequence != self->syncSequence_) return;
+    // Nodes bound since the last sync answer after it: one more round trip.
+    if (self->boundSinceSync_) {
+      self->sync();
+      return;
+    }
     self->synced_ = true;
     self->connection_.signal();
   }
@@ -163,8 +213,10 @@ class NodeList {
   spa_hook registryListener_{};
   spa_hook coreListener_{};
   int syncSequence_ = 0;
+  bool boundSinceSync_ = false;
   bool synced_ = false;
   std::vector<CameraDevice> found_;
+  std::vector<std::unique_ptr<BoundNode>> bound_;
 };
 
 /// Pictures of one camera node: the loop thread copies each buffer into a one-picture
@@ -176,6 +228,10 @@ class PipeWireStream : public CameraStream {
 
   ~PipeWireStream() override {
     connection_->lock();
+    if (registry_) {
+      spa_hook_remove(&registryListener_);
+      connection_->pw_.pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry_));
+    }
     if (stream_) connection_->pw_.pw_stream_destroy(stream_);
     connection_->unlock();
   }
@@ -199,6 +255,7 @@ class PipeWireStream : public CameraStream {
                                             .process = &PipeWireStream::onProcess};
     spa_zero(listener_);
     pw.pw_stream_add_listener(stream_, &listener_, &events, this);
+    watchNode(node);
     std::uint8_t buffer[1024];
     spa_pod_builder builder{};
     spa_pod_builder_init(&builder, buffer, sizeof buffer);
@@ -256,18 +313,51 @@ class PipeWireStream : public CameraStream {
   }
 
  private:
+  /// Watches the registry for the camera's node. When the camera goes (unplugged, its
+  /// producer gone), the daemon removes the node and its link, and the stream only falls
+  /// back to paused: the node's removal is what says the camera is lost.
+  void watchNode(const std::string& node) {
+    target_ = node;
+    registry_ = pw_core_get_registry(connection_->core_, PW_VERSION_REGISTRY, 0);
+    static const pw_registry_events events = {.version = PW_VERSION_REGISTRY_EVENTS,
+                                              .global = &PipeWireStream::onGlobal,
+                                              .global_remove = &PipeWireStream::onGlobalRemove};
+    spa_zero(registryListener_);
+    pw_registry_add_listener(registry_, &registryListener_, &events, this);
+  }
+
+  static void onGlobal(void* data, uint32_t id, uint32_t, const char* type, uint32_t,
+                       const spa_dict* props) {
+    auto* self = static_cast<PipeWireStream*>(data);
+    if (std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
+    const char* name = lookup(props, PW_KEY_NODE_NAME);
+    if (name && self->target_ == name) self->targetId_ = id;
+  }
+
+  static void onGlobalRemove(void* data, uint32_t id) {
+    auto* self = static_cast<PipeWireStream*>(data);
+    if (id == self->targetId_) self->markLost("the camera went away");
+  }
+
   static void onState(void* data, pw_stream_state, pw_stream_state state, const char* error) {
     auto* self = static_cast<PipeWireStream*>(data);
     if (state == PW_STREAM_STATE_STREAMING) self->streaming_ = true;
     if (state == PW_STREAM_STATE_ERROR ||
         (state == PW_STREAM_STATE_UNCONNECTED && self->streaming_)) {
-      const std::string why = error ? error : "the camera went away";
-      self->failure_ = why;
-      std::lock_guard lock(self->mutex_);
-      self->lost_ = why;
-      self->arrived_.notify_all();
+      self->markLost(error ? error : "the camera went away");
     }
     self->connection_->signal();
+  }
+
+  /// Loop thread: the camera is gone; a start waiting for it or a read hears so.
+  void markLost(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+    {
+      std::lock_guard lock(mutex_);
+      if (lost_.empty()) lost_ = why;
+      arrived_.notify_all();
+    }
+    connection_->signal();
   }
 
   static void onParam(void* data, uint32_t id, const spa_pod* param) {
@@ -321,7 +411,11 @@ class PipeWireStream : public CameraStream {
   std::unique_ptr<Connection> connection_;
   pw_stream* stream_ = nullptr;
   spa_hook listener_{};
+  pw_registry* registry_ = nullptr;
+  spa_hook registryListener_{};
   // Loop thread (under the loop's lock).
+  std::string target_;                  // the camera's node name
+  uint32_t targetId_ = SPA_ID_INVALID;  // its global, once announced
   bool streaming_ = false;
   std::string failure_;
   PixelSize size_;
@@ -350,6 +444,10 @@ std::vector<CameraDevice> PipeWireCameraSource::devices() {
     return {};
   }
   return NodeList(*connection).collect();
+}
+
+void PipeWireCameraSource::listDevices(DevicesDone done) {
+  listing_.request(*this, std::move(done));
 }
 
 CameraOpenResult PipeWireCameraSource::open(const CameraDevice& device) {

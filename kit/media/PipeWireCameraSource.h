@@ -7,12 +7,13 @@
 //
 // Cameras are the nodes of media class "Video/Source" (those with a media role other than
 // "Camera", such as shared screens, are left out), named by their description, with the
-// side libcamera reports ("api.libcamera.location") as their location when the registry's
-// announcement carries it (the daemon leaves it out; the name heuristic decides then). Pictures come as
-// YUY2 or BGRx, or as JPEG (decoded by MjpegCameraStream), whichever the node offers.
+// side libcamera reports ("api.libcamera.location", among the node's own properties: each
+// camera node is bound during the listing to read them) as their location. Pictures come
+// as YUY2 or BGRx, or as JPEG (decoded by MjpegCameraStream), whichever the node offers.
 
 #include <atomic>
 
+#include "kit/media/CameraListingWorker.h"
 #include "kit/media/CameraSource.h"
 
 namespace kit::media {
@@ -25,6 +26,8 @@ class PipeWireCameraSource : public CameraSource {
 
   std::string name() const override { return "pipewire"; }
   std::vector<CameraDevice> devices() override;
+  /// Lists on a worker (the portal may wait for the user); answers on the main queue.
+  void listDevices(DevicesDone done) override;
   CameraOpenResult open(const CameraDevice& device) override;
 
   /// Whether the portal refused the cameras: no other way to them may be taken then.
@@ -32,6 +35,7 @@ class PipeWireCameraSource : public CameraSource {
 
  private:
   double portalTimeout_;
+  CameraListingWorker listing_;
   std::atomic<bool> accessDenied_{false};
 };
 

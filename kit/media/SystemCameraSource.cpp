@@ -13,27 +13,44 @@ std::shared_ptr<SystemCameraSource> SystemCameraSource::standard() {
       std::make_shared<PipeWireCameraSource>(), std::make_shared<V4l2CameraSource>()});
 }
 
+std::shared_ptr<CameraSource> SystemCameraSource::answering() const {
+  std::lock_guard lock(mutex_);
+  return answering_;
+}
+
 std::string SystemCameraSource::name() const {
-  return answering_ ? answering_->name() : "system";
+  auto source = answering();
+  return source ? source->name() : "system";
 }
 
 std::vector<CameraDevice> SystemCameraSource::devices() {
-  answering_.reset();
+  std::shared_ptr<CameraSource> answered;
+  std::vector<CameraDevice> found;
   for (const auto& source : sources_) {
-    auto found = source->devices();
-    if (source->accessRefused()) return {};
+    found = source->devices();
+    if (source->accessRefused()) {
+      found.clear();
+      break;
+    }
     if (!found.empty()) {
-      answering_ = source;
-      return found;
+      answered = source;
+      break;
     }
   }
-  return {};
+  std::lock_guard lock(mutex_);
+  answering_ = answered;
+  return found;
+}
+
+void SystemCameraSource::listDevices(DevicesDone done) {
+  listing_.request(*this, std::move(done));
 }
 
 CameraOpenResult SystemCameraSource::open(const CameraDevice& device) {
   // Only the capture session calls this, with a device the last devices() listed.
-  if (!answering_) return std::string("no camera source has this camera");
-  return answering_->open(device);
+  auto source = answering();
+  if (!source) return std::string("no camera source has this camera");
+  return source->open(device);
 }
 
 bool SystemCameraSource::accessRefused() const {

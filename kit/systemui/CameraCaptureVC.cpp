@@ -99,8 +99,22 @@ void CameraCaptureVC::startSession() {
     console::log("camera: no camera to take pictures with");
     return;
   }
+  // The system's cameras are listed on a worker: the screen stays live meanwhile, and an
+  // answer that comes after the screen went away or switched again is dropped.
+  const int listing = ++listings_;
+  std::weak_ptr<CameraCaptureVC> weak =
+      std::static_pointer_cast<CameraCaptureVC>(shared_from_this());
+  source->listDevices([weak, listing, source](std::vector<media::CameraDevice> devices) {
+    auto self = weak.lock();
+    if (self && listing == self->listings_) self->openCamera(source, devices);
+  });
+}
+
+void CameraCaptureVC::openCamera(const std::shared_ptr<media::CameraSource>& source,
+                                 const std::vector<media::CameraDevice>& devices) {
+  if (session_) return;
   auto device = media::selectCamera(
-      source->devices(), front_ ? media::CameraPosition::front : media::CameraPosition::back);
+      devices, front_ ? media::CameraPosition::front : media::CameraPosition::back);
   if (!device) {
     console::log("camera: no camera to take pictures with");
     return;
@@ -111,6 +125,7 @@ void CameraCaptureVC::startSession() {
 }
 
 void CameraCaptureVC::stopSession() {
+  ++listings_;  // a listing on its way no longer opens a camera
   if (movieOutput_) movieOutput_->stopRecording();
   movieOutput_.reset();
   if (session_) session_->stopRunning();

@@ -42,12 +42,15 @@ class CameraCaptureVC : public ViewController {
  private:
   void startSession();
   void stopSession();
+  void openCamera(const std::shared_ptr<media::CameraSource>& source,
+                  const std::vector<media::CameraDevice>& devices);
   void tookPhoto(std::optional<Image> photo);
   void finishedMovie(const std::filesystem::path& file, std::optional<std::string> error);
   static std::filesystem::path newMovieFile();
 
   std::weak_ptr<ImagePickerController> picker_;
   bool front_ = false;
+  int listings_ = 0;  // numbers the camera listings: only the latest one's answer counts
   std::shared_ptr<media::CaptureSession> session_;
   std::unique_ptr<media::CaptureMovieOutput> movieOutput_;
   std::shared_ptr<VideoLayerView> preview_;

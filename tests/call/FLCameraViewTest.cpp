@@ -9,11 +9,13 @@
 #include "call/QBCameraPadActions.h"
 #include "kit/foundation/Console.h"
 #include "kit/media/CameraSources.h"
+#include "kit/media/SystemCameraSource.h"
 #include "kit/media/TestCameraPicture.h"
 #include "kit/media/TestCameraSource.h"
 #include "kit/ui/ViewRenderer.h"
 #include "storyboard/CallPadLayout.h"
 #include "tests/call/CallControlsFixture.h"
+#include "tests/kit/media/BlockingCameraSource.h"
 #include "tests/kit/media/CameraFixture.h"
 
 namespace {
@@ -211,6 +213,90 @@ TEST_F(FLCameraViewTest, ATileReleasedWhileItsCameraStartsIsNoFault) {
   advance(0.5);
   kit::RunLoop::main().waitForQueued(0.2);  // anything the worker still sent is dropped
   kit::RunLoop::main().runDue();
+}
+
+// The system's cameras listed slowly (the Camera portal waiting for the user's answer):
+// the tile waits without holding up the screen, and the camera starts once they come.
+class FLCameraViewSlowListingTest : public FLCameraViewTest {
+ protected:
+  FLCameraViewSlowListingTest() {
+    kit::media::CameraSources::setCurrent(std::make_shared<kit::media::SystemCameraSource>(
+        std::vector<std::shared_ptr<kit::media::CameraSource>>{blocking_}));
+  }
+
+  /// Runs the main loop until every listing asked so far has answered: a listing asked
+  /// now shares the one on its way and answers with it, after the others.
+  void waitForTheListing() {
+    bool answered = false;
+    kit::media::CameraSources::current()->listDevices(
+        [&](std::vector<kit::media::CameraDevice>) { answered = true; });
+    ASSERT_TRUE(pumpUntil([&] { return answered; }));
+  }
+
+  std::shared_ptr<camera_test::BlockingCameraSource> blocking_ =
+      std::make_shared<camera_test::BlockingCameraSource>(source_);
+};
+
+TEST_F(FLCameraViewSlowListingTest, TheScreenGoesOnWhileTheCamerasAreListed) {
+  auto tile = makeTile();
+  ASSERT_TRUE(blocking_->waitUntilStarted(1));
+  EXPECT_FALSE(tile->captureSession);
+  EXPECT_FALSE(tile->videoPreviewLayer);
+  bool fired = false;
+  kit::RunLoop::main().after(0.5, [&] { fired = true; });
+  advance(1.0);
+  EXPECT_TRUE(fired);
+
+  blocking_->release();
+  ASSERT_TRUE(pumpUntil([&] { return tile->captureSession != nullptr; }));
+  EXPECT_EQ(tile->captureSession->device().id, TestCameraSource::kFrontId);
+  ASSERT_TRUE(showsCamera(*tile, CameraPosition::front));
+  EXPECT_FALSE(logged("No video device found"));
+}
+
+// Switches pressed while the cameras are listed: the camera the last one chose opens,
+// once, from one listing.
+TEST_F(FLCameraViewSlowListingTest, SwitchesWhileListingOpenTheLastChoiceOnly) {
+  const struct {
+    int switches;
+    const char* opened;
+    CameraPosition shown;
+  } cases[] = {{1, TestCameraSource::kBackId, CameraPosition::back},
+               {2, TestCameraSource::kFrontId, CameraPosition::front}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switches);
+    auto cameras = std::make_shared<TestCameraSource>();
+    auto blocking = std::make_shared<camera_test::BlockingCameraSource>(cameras);
+    kit::media::CameraSources::setCurrent(std::make_shared<kit::media::SystemCameraSource>(
+        std::vector<std::shared_ptr<kit::media::CameraSource>>{blocking}));
+    auto tile = makeTile();
+    auto screen = std::make_shared<int>();
+    auto pad = makePad(tile, screen);
+    for (int i = 0; i < c.switches; ++i) tapButton(pad->switchCamera);
+    ASSERT_TRUE(blocking->waitUntilStarted(1));
+    blocking->release();
+    waitForTheListing();
+    ASSERT_TRUE(tile->captureSession);
+    EXPECT_EQ(tile->captureSession->device().id, c.opened);
+    ASSERT_TRUE(showsCamera(*tile, c.shown));
+    EXPECT_EQ(cameras->openCount(), 1);
+    EXPECT_EQ(blocking->started(), 1);
+    EXPECT_EQ(tile->subviews().size(), 1u);
+    tile->removeFromSuperview();
+    pad->removeFromSuperview();
+  }
+}
+
+TEST_F(FLCameraViewSlowListingTest, ATileReleasedWhileTheCamerasAreListedIsNoFault) {
+  auto tile = makeTile();
+  std::weak_ptr<FLCameraView> weak = tile;
+  tile->removeFromSuperview();
+  tile.reset();
+  ASSERT_TRUE(weak.expired());
+  blocking_->release();
+  waitForTheListing();
+  EXPECT_EQ(source_->openCount(), 0);
+  EXPECT_FALSE(logged("No video device found"));
 }
 
 TEST(AddShadowTest, GivesTheTileShadow) {
