@@ -60,11 +60,15 @@ BENCHMARK(BM_ConnectingTransitionFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// An answered call: once a second the call time changes, and only its label is drawn.
+// An answered call: once a second the call time changes, and only its label is drawn (and
+// a step of the slide's shimmer: answered with the button, the slide's caption stays).
 void BM_CallTimeTickFrame(benchmark::State& state) {
   auto& screen = stage().ring();
   screen.onButtonAnswer();
   for (int i = 0; i < 60; ++i) stage().nextFrame();  // the transition and the pad's fade
+  // The start hint goes 1.5 s after the start: a frame that shows it going redraws its
+  // place and the pad's discs it touches, which is not what a tick costs.
+  stage().after(1);
   for (auto _ : state) drawCallTimeTick();
   stage().leave();
 }

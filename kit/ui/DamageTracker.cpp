@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -58,6 +61,37 @@ bool paintsNothingItself(const View& view, const Rect& bounds) {
          AnimationEngine::dissolveOverlay(view).image == nullptr;
 }
 
+/// QUIBO_DAMAGE_LOG=1 lists on the console, for every frame that draws, each view whose
+/// note changed (and why), each blur view that reads again, each view that went, and the
+/// rectangles drawn: how to find out why a frame draws more than what changed.
+bool logsDamage() {
+  static const bool on = [] {
+    const char* value = std::getenv("QUIBO_DAMAGE_LOG");
+    return value && *value && std::string_view(value) != "0";
+  }();
+  return on;
+}
+
+void logPixels(const char* what, const PixelRect& pixels) {
+  std::fprintf(stderr, "damage: %s %d,%d %dx%d\n", what, pixels.x, pixels.y, pixels.width,
+               pixels.height);
+}
+
+void logView(const View& view, const PixelRect& pixels, const char* why) {
+  std::fprintf(stderr, "damage: %s \"%s\" #%llu %d,%d %dx%d: %s\n", view.className().c_str(),
+               view.name().c_str(), static_cast<unsigned long long>(view.serial()), pixels.x,
+               pixels.y, pixels.width, pixels.height, why);
+}
+
+void logRegion(const DamageRegion& damage) {
+  if (damage.isEmpty()) return;
+  if (damage.coversWholeScreen()) {
+    std::fprintf(stderr, "damage: the whole frame\n");
+    return;
+  }
+  for (const PixelRect& rect : damage.rects()) logPixels("drawn", rect);
+}
+
 }  // namespace
 
 struct DamageTracker::Inherited {
@@ -97,6 +131,7 @@ void DamageTracker::collect(View& view, const Inherited& parent, double scale,
   const std::size_t throughOwnShadow = index + (ViewRenderer::paintsShadow(view, bounds) ? 1 : 0);
   Note note;
   note.serial = view.serial();
+  note.view = &view;
   DrawingHash paint(here.hash);
   note.hash = addOwnPaint(paint, view).value();
   if (paintsNothingItself(view, bounds)) {
@@ -140,7 +175,9 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
   present.reserve(notes.size());
   for (const Note& note : notes) present.insert(note.serial);
   for (const auto& [serial, drawn] : drawn_) {
-    if (!present.contains(serial)) damage.add(drawn.pixels);
+    if (present.contains(serial)) continue;
+    damage.add(drawn.pixels);
+    if (logsDamage()) logPixels("went", drawn.pixels);
   }
 
   backdrops_.clear();
@@ -171,6 +208,14 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
       }
       backdrops_.push_back(note.backdrop->weak_from_this());
     }
+    if (logsDamage() && (changed || rereads[i])) {
+      const bool isNew = before == drawn_.end();
+      logView(*note.view, note.pixels,
+              isNew                                             ? "new"
+              : changed && before->second.pixels != note.pixels ? "moved or resized"
+              : changed                                         ? "painted differently"
+                                                                : "reads its backdrop again");
+    }
     if (changed) {
       if (before != drawn_.end()) damage.add(before->second.pixels);
       damage.add(note.pixels);
@@ -194,6 +239,7 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
 
   if (damage.area() > kWholeScreenShare * static_cast<double>(screen.area())) {
     damage.addWholeScreen();
+    if (logsDamage()) logRegion(damage);
     return damage;
   }
   // Each rectangle is drawn on its own (Window::render): a blur view must find all it
@@ -203,6 +249,7 @@ DamageRegion DamageTracker::update(View& root, double scale, const PixelRect& sc
     for (const PixelRect& area : together) damage.gather(area);
     if (damage.rects().size() == before) break;
   }
+  if (logsDamage()) logRegion(damage);
   return damage;
 }
 

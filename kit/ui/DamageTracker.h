@@ -55,6 +55,7 @@ class DamageTracker {
     std::size_t readsBefore = 0;  // the notes drawn into the target it reads
     std::uint64_t hash = 0;
     View* backdrop = nullptr;
+    View* view = nullptr;
     bool rounded = false;  // a backdrop view clipped to rounded corners
   };
   struct Inherited;
