@@ -16,6 +16,7 @@
 #include "kit/media/PipeWireCameraSource.h"
 #include "kit/media/SystemCameraSource.h"
 #include "tests/kit/foundation/ScopedEnvironment.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -92,68 +93,6 @@ TEST(SystemCameraSourceTest, TheFirstSourceWithCamerasAnswersUnlessAccessWasRefu
     }
   }
 }
-
-/// The private bus's configuration: a session bus that starts no services, so what
-/// answers on it is what the test put there, whatever portals the machine has installed.
-constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-/// A session bus of the test's own (dbus-daemon), stopped at the end.
-class PrivateBus {
- public:
-  PrivateBus() {
-    const std::string config = (folder_.path() / "session.conf").string();
-    if (FILE* file = std::fopen(config.c_str(), "w")) {
-      std::fputs(kBusConfig, file);
-      std::fclose(file);
-    }
-    const std::string configOption = "--config-file=" + config;
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::execlp("dbus-daemon", "dbus-daemon", configOption.c_str(), "--nofork", "--print-address=1",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    char buffer[512];
-    std::string line;
-    ssize_t got;
-    while (line.find('\n') == std::string::npos &&
-           (got = ::read(out[0], buffer, sizeof buffer)) > 0) {
-      line.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(out[0]);
-    if (auto end = line.find('\n'); end != std::string::npos) address_ = line.substr(0, end);
-  }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  test_support::TempDir folder_{"quibo-bus"};
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 constexpr const char* kCameraPortalXml = R"(<node>
   <interface name="org.freedesktop.portal.Camera">
@@ -269,8 +208,10 @@ class CameraPortalTest : public testing::Test {
     if (!isInstalled("dbus-daemon")) {
       GTEST_SKIP() << "dbus-daemon is not installed: the portal is not tested here";
     }
-    bus_ = std::make_unique<PrivateBus>();
-    ASSERT_FALSE(bus_->address().empty()) << "dbus-daemon did not start";
+    // A bus that starts none of the machine's services: what answers on it is what the
+    // test put there, whatever portals the machine has installed.
+    bus_ = std::make_unique<test_support::PrivateBus>();
+    if (auto missing = bus_->start()) FAIL() << *missing;
     environment_.set("DBUS_SESSION_BUS_ADDRESS", bus_->address());
     // No PipeWire daemon either: the direct connection finds nothing.
     environment_.set("XDG_RUNTIME_DIR", runtime_.path().string());
@@ -282,7 +223,7 @@ class CameraPortalTest : public testing::Test {
 
   test_support::TempDir runtime_{"quibo-portal"};
   test_support::ScopedEnvironment environment_;
-  std::unique_ptr<PrivateBus> bus_;
+  std::unique_ptr<test_support::PrivateBus> bus_;
 };
 
 TEST_F(CameraPortalTest, AGrantedRequestHandsOverThePortalsPipeWireConnection) {
