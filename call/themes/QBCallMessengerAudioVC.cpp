@@ -102,9 +102,12 @@ void QBCallMessengerAudioVC::sendDecorationsToBack() {
 
 void QBCallMessengerAudioVC::updateState() {
   QBCallVC::updateState();
-  // The card is in place (or on its way back) once the call moves on: the picture shows
-  // under the blur again, for what the next state does with either.
-  if (state() != QBCallState::connecting) blurPictureDirectly(false);
+  // The card shrinks for longer than the call connects: the answer comes while it still
+  // moves, and the shrink's end shows the picture under the blur again. Any other state
+  // (a hang-up grows the card back) shows it at once, for what that state does with either.
+  if (state() != QBCallState::connecting && state() != QBCallState::answer) {
+    blurPictureDirectly(false);
+  }
   switch (state()) {
     case QBCallState::waiting:
       return applyWaiting();

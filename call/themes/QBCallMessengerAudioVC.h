@@ -42,6 +42,11 @@ class QBCallMessengerAudioVC : public QBCallVC {
   /// The card the picture shrinks into once answered: between the top area (the centre
   /// anchor's frame) and the pad, minus the screen's own extra bottom inset.
   kit::Rect cardFrame();
+  /// While both resize every frame, the blur draws the picture itself at its own small
+  /// scale and the picture view is hidden: drawing the picture at the screen's scale only
+  /// for the blur to read it back was most of each frame. The blur alone shows there, so
+  /// the look stays. A screen that puts something inside the picture view ends this first.
+  void blurPictureDirectly(bool directly);
 
  private:
   void applyWaiting();
@@ -51,9 +56,4 @@ class QBCallMessengerAudioVC : public QBCallVC {
   void sendDecorationsToBack();
   /// The caller's picture and its blur, which move together.
   std::array<kit::View*, 2> pictureViews();
-  /// While both resize every frame, the blur draws the picture itself at its own small
-  /// scale and the picture view is hidden: drawing the picture at the screen's scale only
-  /// for the blur to read it back was most of each frame. The blur alone shows there, so
-  /// the look stays.
-  void blurPictureDirectly(bool directly);
 };

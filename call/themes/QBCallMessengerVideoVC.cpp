@@ -48,7 +48,9 @@ void QBCallMessengerVideoVC::applyAnswer() {
   });
   auto& player = QBVideoPlayer::shared();
   player.play();
-  // Inside the picture's view, so the card clips the video to its rounded corners.
+  // Inside the picture's view, so the card clips the video to its rounded corners; the
+  // picture view shows from now on, and the blur reads it again.
+  blurPictureDirectly(false);
   background().addSubview(player.avPlayerLayer);
 }
 

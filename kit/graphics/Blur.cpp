@@ -21,6 +21,8 @@ namespace {
 
 using Byte = unsigned char;
 
+constexpr const char* kContentHashKey = "application/x-quibo-content-hash";
+
 // Dividing by the box width with a multiply and a shift: the sums stay below 2^32 / 2^24
 // of the reciprocal's scale, so 64-bit products never overflow.
 struct BoxDivider {
@@ -156,11 +158,18 @@ std::uint64_t contentHash(cairo_surface_t* surface) {
   return hash ^ (hash >> 31);
 }
 
+std::uint64_t rememberedContentHash(cairo_surface_t* surface) {
+  if (auto remembered = cairo_support::recallWhileUnchanged(surface, kContentHashKey)) {
+    return *remembered;
+  }
+  const std::uint64_t hash = contentHash(surface);
+  cairo_support::rememberWhileUnchanged(surface, kContentHashKey, hash);
+  return hash;
+}
+
 }  // namespace blur
 
 namespace {
-
-constexpr const char* kContentHashKey = "application/x-quibo-content-hash";
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
@@ -220,7 +229,6 @@ SurfacePtr shrinkByAveraging(cairo_surface_t* source, int factor) {
   return shrunk;
 }
 
-// Pixman's bilinear path is vectorised; a plain C++ loop measured three times slower.
 SurfacePtr enlarge(cairo_surface_t* small, int width, int height, int factor) {
   auto large = adopt(pixel_memory::createImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(large.get());
@@ -242,23 +250,27 @@ int reductionFactor(double sigma) {
   return factor;
 }
 
-SurfacePtr blurredCopy(cairo_surface_t* source, double sigma) {
-  int factor = reductionFactor(sigma);
-  if (factor == 1) {
-    auto copy = copyOf(source);
-    blur::blurSurfaceInPlace(copy.get(), sigma);
-    return copy;
-  }
-  auto small = shrinkByAveraging(source, factor);
+// The blurred picture at the reduced size it was blurred at, with its scale in pixels per
+// point; blurImage enlarges it back, blurImageReduced leaves that to whoever draws it.
+struct SmallBlur {
+  SurfacePtr surface;
+  int factor;
+};
+
+SmallBlur blurredSmall(cairo_surface_t* source, double sigma) {
+  const int factor = reductionFactor(sigma);
+  auto small = factor == 1 ? copyOf(source) : shrinkByAveraging(source, factor);
   blur::blurSurfaceInPlace(small.get(), sigma / factor);
-  return enlarge(small.get(), cairo_image_surface_get_width(source),
-                 cairo_image_surface_get_height(source), factor);
+  return {std::move(small), factor};
 }
+
+enum class BlurSize { full, reduced };
 
 struct BlurKey {
   std::uint64_t content;
   int width, height;
   long radiusQuarters;
+  BlurSize size;
   bool operator==(const BlurKey&) const = default;
 };
 
@@ -266,7 +278,8 @@ struct BlurKeyHash {
   std::size_t operator()(const BlurKey& key) const {
     return static_cast<std::size_t>(
         key.content ^ (static_cast<std::uint64_t>(key.radiusQuarters) << 40) ^
-        (static_cast<std::uint64_t>(key.width) << 20) ^ static_cast<std::uint64_t>(key.height));
+        (static_cast<std::uint64_t>(key.width) << 20) ^ static_cast<std::uint64_t>(key.height) ^
+        (static_cast<std::uint64_t>(key.size) << 62));
   }
 };
 
@@ -277,25 +290,46 @@ LruCache<BlurKey, Image, BlurKeyHash>& blurCache() {
   return cache;
 }
 
-}  // namespace
-
-Image blurImage(const Image& image, double radiusPx) {
+Image blurredImage(const Image& image, double radiusPx, BlurSize size) {
   cairo_surface_t* source = image.surface();
   if (!source || image.widthPx() <= 0 || image.heightPx() <= 0 || !(radiusPx > 0) ||
       cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32) {
     return image;
   }
-  // Hashing a full screen costs about a millisecond; a picture that has not changed since
-  // keeps its hash on the surface.
-  auto content = cairo_support::recallWhileUnchanged(source, kContentHashKey);
-  if (!content) {
-    content = blur::contentHash(source);
-    cairo_support::rememberWhileUnchanged(source, kContentHashKey, *content);
-  }
-  BlurKey key{*content, image.widthPx(), image.heightPx(), std::lround(radiusPx * 4)};
+  BlurKey key{blur::rememberedContentHash(source), image.widthPx(), image.heightPx(),
+              std::lround(radiusPx * 4), size};
   if (auto* cached = blurCache().find(key)) return *cached;
-  auto blurred = blurredCopy(source, blur::sigmaForRadius(radiusPx));
-  return blurCache().insert(key, Image::fromSurface(blurred.get(), image.scale()));
+  auto small = blurredSmall(source, blur::sigmaForRadius(radiusPx));
+  if (size == BlurSize::reduced || small.factor == 1) {
+    return blurCache().insert(
+        key, Image::fromSurface(small.surface.get(), image.scale() / small.factor));
+  }
+  // Pixman's bilinear enlargement is vectorised; a plain C++ loop measured three times slower.
+  auto large = enlarge(small.surface.get(), image.widthPx(), image.heightPx(), small.factor);
+  return blurCache().insert(key, Image::fromSurface(large.get(), image.scale()));
+}
+
+}  // namespace
+
+Image blurImage(const Image& image, double radiusPx) {
+  return blurredImage(image, radiusPx, BlurSize::full);
+}
+
+Image blurImageReduced(const Image& image, double radiusPx) {
+  return blurredImage(image, radiusPx, BlurSize::reduced);
+}
+
+void drawEnlarged(Canvas& canvas, const Image& reduced, Point origin) {
+  if (!reduced.surface() || reduced.widthPx() <= 0 || reduced.heightPx() <= 0) return;
+  cairo_t* cr = canvas.context();
+  cairo_save(cr);
+  cairo_translate(cr, origin.x, origin.y);
+  cairo_scale(cr, 1 / reduced.scale(), 1 / reduced.scale());
+  cairo_set_source_surface(cr, reduced.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace kit

@@ -137,12 +137,20 @@ Image VisualEffectView::sampleBackdrop(Canvas& canvas, const Rect& area, double 
   return finishSample(sample, sampleScale);
 }
 
+// A picture backdrop is blurred afresh on every frame of the resize it serves, so its blur
+// is kept at the reduced size the blur works at and enlarged once, straight into the view
+// (drawEnlarged), without a full-size copy in between; the tint over the small picture is
+// the same colour laid over fewer pixels.
 const Image& VisualEffectView::blurred(const Image& backdrop) {
-  std::uint64_t key = blur::contentHash(backdrop.surface()) ^
+  const bool reduced = pictureBackdrop_.has_value();
+  constexpr std::uint64_t kReducedKey = 0x9E3779B97F4A7C15ull;
+  std::uint64_t key = blur::rememberedContentHash(backdrop.surface()) ^
                       (static_cast<std::uint64_t>(backdrop.widthPx()) << 32) ^
-                      static_cast<std::uint64_t>(backdrop.heightPx());
+                      static_cast<std::uint64_t>(backdrop.heightPx()) ^ (reduced ? kReducedKey : 0);
   if (!cachedBlur_ || key != cachedKey_ || cachedEffect_ != effect_) {
-    cachedBlur_ = tinted(blurImage(backdrop, kBlurRadius * backdrop.scale()));
+    const double radiusPx = kBlurRadius * backdrop.scale();
+    cachedBlur_ =
+        tinted(reduced ? blurImageReduced(backdrop, radiusPx) : blurImage(backdrop, radiusPx));
     cachedKey_ = key;
     cachedEffect_ = effect_;
   }
@@ -213,7 +221,9 @@ void VisualEffectView::draw(Canvas& canvas, const Rect& bounds) {
   if (!clipsToBounds()) {
     canvas.clipRoundedRect(bounds, presentationCornerRadius(), layer().maskedCorners());
   }
-  paintBlurred(canvas, picture, area);
+  // The blurred pixels replace what lies under the view, as paintBlurred's do.
+  cairo_set_operator(canvas.context(), CAIRO_OPERATOR_SOURCE);
+  drawEnlarged(canvas, picture, area.origin);
   canvas.restore();
 }
 

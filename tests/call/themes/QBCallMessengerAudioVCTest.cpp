@@ -101,7 +101,11 @@ TEST_F(QBCallMessengerAudioVCTest, AnsweringShrinksThePictureIntoARoundedCardIn0
   // Meanwhile the blur draws the picture itself; the sharp picture under it is not drawn.
   EXPECT_TRUE(screen.overlay().hasPictureBackdrop());
   EXPECT_TRUE(screen.background().isHidden());
-  advance(0.15);
+  advance(0.1);
+  ASSERT_EQ(screen.state(), QBCallState::answer) << "answered while the card still shrinks";
+  EXPECT_TRUE(screen.overlay().hasPictureBackdrop()) << "to the shrink's end";
+  EXPECT_TRUE(screen.background().isHidden());
+  advance(0.05);
   EXPECT_FALSE(screen.overlay().hasPictureBackdrop()) << "the card reads the picture again";
   EXPECT_FALSE(screen.background().isHidden());
   for (kit::View* picture : {static_cast<kit::View*>(&screen.background()),

@@ -60,6 +60,9 @@ TEST_F(QBCallMessengerVideoVCTest, AnsweredTheVideoPlaysInsideTheCardAndTheDetai
   auto& player = QBVideoPlayer::shared();
   ASSERT_TRUE(player.avPlayerLayer);
   EXPECT_EQ(player.avPlayerLayer->superview(), &screen.background()) << "clipped by the card";
+  // The card still shrinks, but the picture view holds the video now: it shows.
+  EXPECT_FALSE(screen.background().isHidden());
+  EXPECT_FALSE(screen.overlay().hasPictureBackdrop());
   EXPECT_EQ(player.avPlayerLayer->frame().origin, (kit::Point{0, 0})) << "at the card's corner";
   advance(0.2);
   EXPECT_EQ(screen.overlay().presentationAlpha(), 0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "kit/graphics/Canvas.h"
 #include "tests/kit/graphics/Pixels.h"
 
@@ -93,9 +96,47 @@ TEST(BlurTest, APictureDrawnIntoIsBlurredAfresh) {
   EXPECT_EQ(after.pixel(60, 8), kBlue);
 }
 
+TEST(BlurTest, AReducedBlurDrawnEnlargedIsTheFullSizeBlur) {
+  // Widths and heights that leave a partial block at the reduced blur's edge, a radius
+  // that blurs at full size and two that blur a reduced copy, at two pixels a point.
+  const struct {
+    double radius;
+    int factor;
+  } cases[] = {{4, 1}, {10, 2}, {80, 8}};
+  const Image stripes = makeImage(
+      203, 61, [](int x, int y) { return (x / 9 + y / 13) % 3 ? 0xFFFF8000u : 0x80004020u; }, 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radius);
+    const Image reduced = kit::blurImageReduced(stripes, c.radius);
+    EXPECT_EQ(reduced.scale(), stripes.scale() / c.factor);
+    EXPECT_EQ(reduced.widthPx(), (203 + c.factor - 1) / c.factor);
+    EXPECT_EQ(reduced.heightPx(), (61 + c.factor - 1) / c.factor);
+    // Asked for after the reduced one, the full-size blur is not taken from it.
+    const Image full = kit::blurImage(stripes, c.radius);
+    ASSERT_EQ(full.widthPx(), 203);
+    ASSERT_EQ(full.heightPx(), 61);
+
+    kit::Canvas canvas(stripes.size(), stripes.scale());
+    kit::drawEnlarged(canvas, reduced, {0, 0});
+    const Image drawn = canvas.snapshot();
+    int largest = 0;
+    for (int y = 0; y < 61; ++y) {
+      for (int x = 0; x < 203; ++x) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int a = static_cast<int>((drawn.pixel(x, y) >> shift) & 0xFF);
+          const int b = static_cast<int>((full.pixel(x, y) >> shift) & 0xFF);
+          largest = std::max(largest, std::abs(a - b));
+        }
+      }
+    }
+    EXPECT_EQ(largest, 0);
+  }
+}
+
 TEST(BlurTest, ZeroRadiusOrEmptyImageGivesTheImageBack) {
   Image image = halfBlack(10, 10);
   EXPECT_EQ(kit::blurImage(image, 0).surface(), image.surface());
+  EXPECT_EQ(kit::blurImageReduced(image, 0).surface(), image.surface());
   Image empty = Image::filled(0, 0, 0);
   EXPECT_EQ(kit::blurImage(empty, 10).widthPx(), 0);
 }

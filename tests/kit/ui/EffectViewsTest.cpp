@@ -152,12 +152,14 @@ TEST_F(EffectViewsTest, ABlurGivenItsPictureLooksLikeTheBlurOfThePictureViewUnde
     Rect frame;
     double cornerRadius;
     double scale;
-    int tolerance;  // channel steps: at scale 1 both read the same pixels
+    // Channel steps: at scale 1 both read the same pixels, but the picture's blur is tinted
+    // at its reduced size and enlarged once, which rounds a step differently.
+    int tolerance;
   };
   const Case cases[] = {
-      {"a rounded card inside the screen", Rect::make(30, 20, 140, 100), 16, 1, 0},
-      {"the whole screen (edges repeat past it)", Rect::make(0, 0, 200, 150), 0, 1, 0},
-      {"partly past the screen's corner", Rect::make(90, 70, 140, 100), 8, 1, 0},
+      {"a rounded card inside the screen", Rect::make(30, 20, 140, 100), 16, 1, 1},
+      {"the whole screen (edges repeat past it)", Rect::make(0, 0, 200, 150), 0, 1, 1},
+      {"partly past the screen's corner", Rect::make(90, 70, 140, 100), 8, 1, 1},
       {"a rounded card at two pixels a point", Rect::make(30, 20, 140, 100), 16, 2, 3},
   };
   const kit::Image bars = barsPicture();
@@ -204,7 +206,7 @@ TEST_F(EffectViewsTest, ABlurGivenItsPictureLooksLikeTheBlurOfThePictureViewUnde
     };
     EXPECT_LE(largestChannelDifference(read, drawn, c.scale, awayFromTheRim), c.tolerance)
         << c.name;
-    EXPECT_LE(largestChannelDifference(read, drawn), 64) << c.name << ": the rim";
+    EXPECT_LE(largestChannelDifference(read, drawn), 64 + c.tolerance) << c.name << ": the rim";
 
     // Without the picture it reads what lies under it again.
     blur->setPictureBackdrop(std::nullopt);
