@@ -25,8 +25,20 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export QUIBO_RESOURCES=$PWD/resources
+# Tests that load Evolution Data Server's libraries: built without frame pointers, their
+# allocations show only as g_malloc0 to the fast unwinder, so what they keep for the
+# process's life (lsan-suppressions.txt) cannot be told from a leak of ours. Those tests run
+# apart with the full unwinder, too slow for whole programs.
+declare -A full_unwind_tests=([kit_services_tests]="Eds*")
 for program in "${programs[@]}"; do
   echo "test-asan: $program"
-  "$dir/tests/$program" --gtest_brief=1
+  apart=${full_unwind_tests[$program]:-}
+  if [ -z "$apart" ]; then
+    "$dir/tests/$program" --gtest_brief=1
+    continue
+  fi
+  "$dir/tests/$program" --gtest_brief=1 --gtest_filter="-$apart"
+  ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" \
+    "$dir/tests/$program" --gtest_brief=1 --gtest_filter="$apart"
 done
 echo "test-asan: all passed in $(($(date +%s) - started)) s"
