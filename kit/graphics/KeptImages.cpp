@@ -52,7 +52,8 @@ void KeptImages::work(State& state) {
     const double scale = Image::resourceScale();
     Picture picture{Image::resource(name), scale};
     lock.lock();
-    state.kept[name] = std::move(picture);
+    // A screen that asked for it meanwhile decoded it too and already shows that one.
+    if (!current(state, name)) state.kept[name] = std::move(picture);
     state.decoding.clear();
     state.changed.notify_all();
   }
@@ -68,6 +69,11 @@ Image KeptImages::named(const std::string& name) {
   lock.unlock();
   Image image = Image::named(name);
   lock.lock();
+  // The worker may have kept its own decode meanwhile (it had the name queued): the first
+  // one kept is the one every card shows, so that the drawing caches of one picture serve.
+  if (const auto* picture = current(*state_, name); picture && picture->image) {
+    return *picture->image;
+  }
   state_->kept[name] = Picture{image, Image::resourceScale()};
   return image;
 }

@@ -56,6 +56,22 @@ TEST_F(KeptImagesTest, APictureAskedForFirstIsDecodedAtOnceAndKept) {
   EXPECT_EQ(kept.named(kBanners[0]).surface(), image.surface());
 }
 
+// The first frame asks for a picture the worker is about to decode: both may decode it at
+// once. Whatever the timing, the picture kept is the one the screen was given, or a card
+// recycled later would show another surface (and the canvas scale it again).
+TEST_F(KeptImagesTest, APictureAskedForWhileTheWorkerHasItQueuedStaysTheOneGiven) {
+  kit::Image::setResourceScale(3);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    SCOPED_TRACE(attempt);
+    kit::KeptImages kept;
+    kept.preload({kBanners[1]});
+    const auto given = kept.named(kBanners[1]);
+    kept.waitUntilIdle();
+    EXPECT_EQ(kept.kept(kBanners[1])->surface(), given.surface());
+    EXPECT_EQ(kept.named(kBanners[1]).surface(), given.surface());
+  }
+}
+
 TEST_F(KeptImagesTest, AnotherDensityLooksThePictureUpAgain) {
   kit::Image::setResourceScale(3);
   kit::KeptImages kept;
