@@ -7,10 +7,21 @@ function(quibo_target_settings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(QUIBO_ASAN)
-    # -O1 is the sanitizers' usual level: reports stay exact and the build is faster.
-    target_compile_options(${target} PRIVATE -O1)
+    # Without optimisation: the reports are the same, and UBSan's checks nearly double the
+    # compile time of a file at -O1 (docs/build.md). Code with pixel and sample loops asks
+    # for -O1 back (quibo_sanitized_hot_loops) so its tests stay quick.
+    target_compile_options(${target} PRIVATE -O0)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# Under the sanitizers, a library whose loops touch every pixel or sample keeps -O1: at -O0
+# its tests (blurs and scaling at full screen, the peaks of a ten-minute recording) would
+# run several times longer than the build saves.
+function(quibo_sanitized_hot_loops target)
+  if(QUIBO_ASAN)
+    target_compile_options(${target} PRIVATE -O1)
   endif()
 endfunction()
 

@@ -5,7 +5,7 @@
 # the status bar's strip, whose clock shows the time of the run): a change to how a scene
 # is built must not change how it looks.
 #
-#   scripts/compare-scene-pictures.sh [BUILD_DIR]            # compare (build-test)
+#   scripts/compare-scene-pictures.sh [BUILD_DIR]            # compare (build)
 #   scripts/compare-scene-pictures.sh [BUILD_DIR] --update   # keep the new pictures' digests
 #   scripts/compare-scene-pictures.sh --digest DIR            # digests of pictures kept in DIR
 #
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build-test}
+build=${1:-build}
 update=${2:-}
 if [ "$build" = "--digest" ]; then
   rendered=$update update=--update

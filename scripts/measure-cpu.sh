@@ -7,7 +7,7 @@
 #   answered   the same call answered with the slide, the call time ticking
 #
 #   scripts/measure-cpu.sh [PROGRAM] [SECONDS] [ROUNDS] [SCREEN]
-#   scripts/measure-cpu.sh build-test/app/quibo 10 3 360x720@2
+#   scripts/measure-cpu.sh build/app/quibo 10 3 360x720@2     (an ordinary build, not CI's sanitized one)
 #
 # Each scenario starts a fresh quibo (own data and runtime folders), lets it settle and
 # measures ROUNDS stretches of SECONDS. The machine's other load shows in the figures:
@@ -15,7 +15,7 @@
 # QUIBO_DAMAGE=0 in the environment draws whole frames (to compare with damage drawing).
 set -eu
 
-program=${1:-build-test/app/quibo}
+program=${1:-build/app/quibo}
 seconds=${2:-10}
 rounds=${3:-3}
 screen=${4:-}

@@ -72,9 +72,7 @@ event() {
   echo "log $work/out/log.json"
 } >"$work/script.txt"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+source scripts/sanitizer-env.sh
 export QUIBO_RESOURCES=$PWD/resources
 started=$(date +%s)
 status=0

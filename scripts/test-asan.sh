@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs where screens, timers, animations and closures outlive one
 # another with AddressSanitizer and UndefinedBehaviorSanitizer (into build-asan) and runs
-# them: a use after free, a leak or undefined behaviour fails the run. scripts/test.sh
-# calls it after the ordinary tests; it can also run alone.
+# them: a use after free, a leak or undefined behaviour fails the run. A quick check beside
+# an ordinary build; CI builds everything with the sanitizers and runs every test under
+# them (scripts/test.sh).
 #
 #   scripts/test-asan.sh     # call_tests shell_tests kit_ui_tests kit_media_tests kit_services_tests
 #   QUIBO_ASAN_TESTS="call_tests" scripts/test-asan.sh
@@ -20,10 +21,7 @@ cmake -S . -B "$dir" -G Ninja -DQUIBO_ASAN=ON -DQUIBO_BENCH=OFF -DQUIBO_WERROR=$
 cmake --build "$dir" -j "$(nproc)" --target "${programs[@]}"
 echo "test-asan: built ${programs[*]} in $(($(date +%s) - started)) s"
 
-# Stop at the first report, with its stack; leaks are checked when each program ends.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+source scripts/sanitizer-env.sh
 export QUIBO_RESOURCES=$PWD/resources
 # Tests that load Evolution Data Server's libraries: built without frame pointers, their
 # allocations show only as g_malloc0 to the fast unwinder, so what they keep for the
