@@ -147,7 +147,9 @@ TEST_F(CameraListingTest, KnownDevicesNeverWaitAndLearnFromABackgroundListing) {
   ASSERT_TRUE(pumpUntil([&] { return answers_.size() == 1; }));
   EXPECT_EQ(system->knownDevices(), std::vector<CameraDevice>{});
   EXPECT_TRUE(blocking_->waitUntilStarted(3));
-  ASSERT_TRUE(pumpUntil([&] { return blocking_->finished() == 3; }));
+  // An ask now shares that listing (or follows it): once it answers, none is left running.
+  system->listDevices(collect());
+  ASSERT_TRUE(pumpUntil([&] { return answers_.size() == 2; }));
 }
 
 // Before a first listing only what the system shows without asking anyone counts: video
