@@ -10,10 +10,12 @@ namespace kit::media {
 struct CameraListingWorker::Waiting {
   bool running = false;
   std::vector<CameraSource::DevicesDone> answers;
+  std::optional<std::vector<CameraDevice>> last;
 
   void answer(const std::vector<CameraDevice>& devices) {
     auto waiting = std::exchange(answers, {});
     running = false;
+    last = devices;
     for (auto& done : waiting) done(devices);
   }
 };
@@ -23,7 +25,8 @@ CameraListingWorker::CameraListingWorker() : waiting_(std::make_shared<Waiting>(
 void CameraListingWorker::request(CameraSource& source, CameraSource::DevicesDone done) {
   std::shared_ptr<CameraSource> kept = source.weak_from_this().lock();
   if (!kept) {
-    done(source.devices());
+    waiting_->last = source.devices();
+    done(*waiting_->last);
     return;
   }
   waiting_->answers.push_back(std::move(done));
@@ -34,6 +37,16 @@ void CameraListingWorker::request(CameraSource& source, CameraSource::DevicesDon
     RunLoop::main().async(
         [waiting = std::move(waiting), devices = std::move(devices)] { waiting->answer(devices); });
   }).detach();
+}
+
+std::optional<std::vector<CameraDevice>> CameraListingWorker::lastListing() const {
+  return waiting_->last;
+}
+
+std::optional<std::vector<CameraDevice>> CameraListingWorker::known(CameraSource& source) {
+  auto last = lastListing();
+  if (!last || last->empty()) request(source, [](const std::vector<CameraDevice>&) {});
+  return last;
 }
 
 }  // namespace kit::media

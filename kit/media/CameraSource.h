@@ -7,6 +7,8 @@
 // Screens ask for the cameras with listDevices, which never makes them wait: a source
 // whose listing is quick answers at once, one whose listing can block (the Camera portal
 // waits for the user's answer) lists on a worker and answers through the main queue.
+// Checks that must answer at once, before any screen listed, use knownDevices and
+// mayHaveCameras, which neither wait nor ask anyone.
 
 #include <functional>
 #include <memory>
@@ -63,6 +65,17 @@ class CameraSource : public std::enable_shared_from_this<CameraSource> {
   /// lists in place and answers before returning, for the sources whose listing is quick
   /// (the test camera, whose answer in virtual time must not depend on a thread).
   virtual void listDevices(DevicesDone done) { done(devices()); }
+  /// The cameras as far as they are known now, without waiting for anyone (main thread),
+  /// for checks that must answer at once (may the picker offer the camera?). A quick
+  /// source lists in place. One whose listing can block answers with its last listing,
+  /// and lists again in the background when it has none or found none, so a later look
+  /// knows; before its first listing it has nothing to say (see mayHaveCameras).
+  virtual std::optional<std::vector<CameraDevice>> knownDevices() { return devices(); }
+  /// Whether this device shows any way to a camera (a video device node, a camera
+  /// daemon's socket, a session bus with a portal behind it), told without opening or
+  /// asking anything (main thread). True does not promise a camera: it is the answer for
+  /// the time before a source's first listing, and a real listing may still find none.
+  virtual bool mayHaveCameras() { return true; }
   /// Opens `device` and starts its pictures (capture worker; may take a while).
   virtual CameraOpenResult open(const CameraDevice& device) = 0;
   /// Whether the user (or the desktop's policy) refused this source the cameras: then no

@@ -19,6 +19,7 @@ class NoCameraSource : public CameraSource {
  public:
   std::string name() const override { return "none"; }
   std::vector<CameraDevice> devices() override { return {}; }
+  bool mayHaveCameras() override { return false; }
   CameraOpenResult open(const CameraDevice&) override { return std::string("there is no camera"); }
 };
 

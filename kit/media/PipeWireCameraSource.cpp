@@ -3,9 +3,12 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -23,6 +26,9 @@ namespace kit::media {
 namespace {
 
 constexpr int kDaemonTimeoutSeconds = 3;
+/// How long a listing waits for the own properties of the camera nodes it bound, past the
+/// sync that normally brings them.
+constexpr auto kPropertiesWait = std::chrono::seconds(1);
 
 /// One connection to the daemon, with the thread its events run on.
 class Connection {
@@ -60,6 +66,15 @@ class Connection {
       if (pw_.pw_thread_loop_timed_wait(loop_, kDaemonTimeoutSeconds) != 0) return done();
     }
     return true;
+  }
+  /// Waits (locked) until `done` holds, for about `limit` at most.
+  template <typename Done>
+  bool waitLockedFor(std::chrono::steady_clock::duration limit, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      pw_.pw_thread_loop_timed_wait(loop_, 1);  // woken early by signal()
+    }
+    return done();
   }
 
   const PipeWireApi& pw_;
@@ -132,6 +147,10 @@ class NodeList {
     pw_core_add_listener(connection_.core_, &coreListener_, &coreEvents, this);
     sync();
     connection_.waitLocked([this] { return synced_; });
+    // The daemon sends a bound node's info before it answers the next sync; a node whose
+    // info is still missing then (its producer not done setting it up) gets a moment more,
+    // rather than being listed once without its location and placed by its name.
+    connection_.waitLockedFor(kPropertiesWait, [this] { return allDescribed(); });
     spa_hook_remove(&coreListener_);
     spa_hook_remove(&registryListener_);
     for (auto& node : bound_) {
@@ -150,7 +169,13 @@ class NodeList {
     std::size_t index = 0;  // in found_
     pw_proxy* proxy = nullptr;
     spa_hook listener{};
+    bool described = false;  // its properties arrived
   };
+
+  bool allDescribed() const {
+    return std::all_of(bound_.begin(), bound_.end(),
+                       [](const auto& node) { return node->described; });
+  }
 
   void sync() {
     boundSinceSync_ = false;
@@ -194,6 +219,8 @@ class NodeList {
     if (!info || !(info->change_mask & PW_NODE_CHANGE_MASK_PROPS)) return;
     const CameraLocation location = locationOf(lookup(info->props, "api.libcamera.location"));
     if (location != CameraLocation::unknown) node->list->found_[node->index].location = location;
+    node->described = true;
+    node->list->connection_.signal();
   }
 
   static void onDone(void* data, uint32_t id, int sequence) {
@@ -448,6 +475,27 @@ std::vector<CameraDevice> PipeWireCameraSource::devices() {
 
 void PipeWireCameraSource::listDevices(DevicesDone done) {
   listing_.request(*this, std::move(done));
+}
+
+std::optional<std::vector<CameraDevice>> PipeWireCameraSource::knownDevices() {
+  if (accessDenied_) return std::vector<CameraDevice>{};
+  return listing_.known(*this);
+}
+
+bool PipeWireCameraSource::mayHaveCameras() {
+  if (accessDenied_) return false;
+  if (CameraPortal::sessionBusAvailable()) return true;
+  if (const char* remote = std::getenv("PIPEWIRE_REMOTE"); remote && *remote) return true;
+  // Where libpipewire looks for the daemon's default socket.
+  for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
+    const char* folder = std::getenv(variable);
+    std::error_code error;
+    if (folder && *folder &&
+        std::filesystem::is_socket(std::filesystem::path(folder) / "pipewire-0", error)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 CameraOpenResult PipeWireCameraSource::open(const CameraDevice& device) {

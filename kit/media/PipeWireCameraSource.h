@@ -28,6 +28,10 @@ class PipeWireCameraSource : public CameraSource {
   std::vector<CameraDevice> devices() override;
   /// Lists on a worker (the portal may wait for the user); answers on the main queue.
   void listDevices(DevicesDone done) override;
+  /// The last listing's cameras; see CameraListingWorker::known.
+  std::optional<std::vector<CameraDevice>> knownDevices() override;
+  /// Whether a session bus (the portal may be behind it) or the daemon's socket is there.
+  bool mayHaveCameras() override;
   CameraOpenResult open(const CameraDevice& device) override;
 
   /// Whether the portal refused the cameras: no other way to them may be taken then.

@@ -46,6 +46,20 @@ void SystemCameraSource::listDevices(DevicesDone done) {
   listing_.request(*this, std::move(done));
 }
 
+std::optional<std::vector<CameraDevice>> SystemCameraSource::knownDevices() {
+  // The portal keeps a refusal: listing again would only ask it to say no again.
+  if (accessRefused()) return std::vector<CameraDevice>{};
+  return listing_.known(*this);
+}
+
+bool SystemCameraSource::mayHaveCameras() {
+  if (accessRefused()) return false;
+  for (const auto& source : sources_) {
+    if (source->mayHaveCameras()) return true;
+  }
+  return false;
+}
+
 CameraOpenResult SystemCameraSource::open(const CameraDevice& device) {
   // Only the capture session calls this, with a device the last devices() listed.
   auto source = answering();

@@ -25,6 +25,10 @@ class SystemCameraSource : public CameraSource {
   std::vector<CameraDevice> devices() override;
   /// Lists on a worker; the answer comes through the main queue.
   void listDevices(DevicesDone done) override;
+  /// The last listing's cameras (none after a refusal); see CameraListingWorker::known.
+  std::optional<std::vector<CameraDevice>> knownDevices() override;
+  /// Whether any of the sources may have cameras, unless access was refused.
+  bool mayHaveCameras() override;
   /// Opens `device` with the source that listed it.
   CameraOpenResult open(const CameraDevice& device) override;
   bool accessRefused() const override;

@@ -75,6 +75,19 @@ int nodeNumber(const std::filesystem::path& path) {
              : std::stoi(digits);
 }
 
+/// The folder's video nodes ("video0", "video10"), in number order, none of them opened.
+std::vector<std::filesystem::path> videoNodes(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> nodes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("video", 0) == 0 && nodeNumber(entry.path()) >= 0) nodes.push_back(entry.path());
+  }
+  std::sort(nodes.begin(), nodes.end(),
+            [](const auto& a, const auto& b) { return nodeNumber(a) < nodeNumber(b); });
+  return nodes;
+}
+
 struct MappedBuffer {
   void* start = MAP_FAILED;
   std::size_t length = 0;
@@ -189,19 +202,15 @@ V4l2CameraSource::V4l2CameraSource(std::filesystem::path deviceFolder)
     : deviceFolder_(std::move(deviceFolder)) {}
 
 std::vector<CameraDevice> V4l2CameraSource::devices() {
-  std::vector<std::filesystem::path> nodes;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(deviceFolder_, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("video", 0) == 0 && nodeNumber(entry.path()) >= 0) nodes.push_back(entry.path());
-  }
-  std::sort(nodes.begin(), nodes.end(),
-            [](const auto& a, const auto& b) { return nodeNumber(a) < nodeNumber(b); });
   std::vector<CameraDevice> found;
-  for (const auto& node : nodes) {
+  for (const auto& node : videoNodes(deviceFolder_)) {
     if (auto device = describe(node)) found.push_back(*device);
   }
   return found;
+}
+
+bool V4l2CameraSource::mayHaveCameras() {
+  return !videoNodes(deviceFolder_).empty();
 }
 
 CameraOpenResult V4l2CameraSource::open(const CameraDevice& device) {

@@ -19,6 +19,8 @@ class V4l2CameraSource : public CameraSource {
 
   std::string name() const override { return "v4l2"; }
   std::vector<CameraDevice> devices() override;
+  /// Whether the folder has video nodes ("video<N>"), without opening any.
+  bool mayHaveCameras() override;
   CameraOpenResult open(const CameraDevice& device) override;
 
  private:

@@ -116,6 +116,12 @@ void CameraCaptureVC::openCamera(const std::shared_ptr<media::CameraSource>& sou
   auto device = media::selectCamera(
       devices, front_ ? media::CameraPosition::front : media::CameraPosition::back);
   if (!device) {
+    // A laptop's one webcam counts as a front camera: the rear asked for is that one.
+    device = media::selectCamera(
+        devices, front_ ? media::CameraPosition::back : media::CameraPosition::front);
+    if (device) front_ = !front_;
+  }
+  if (!device) {
     console::log("camera: no camera to take pictures with");
     return;
   }

@@ -11,22 +11,34 @@
 
 namespace kit {
 
+// The checks never wait: the system's cameras are behind the Camera portal or PipeWire,
+// which may take seconds (the portal asks the user), and the picker's sheet is built
+// with these answers. A source answers with what it knows now (its last listing, which
+// it starts in the background when it has none); before its first listing, with whether
+// the device shows any way to a camera. Offering the camera where none turns up costs the
+// user the capture screen's "no camera"; leaving it out where one is would hide it.
+
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
   if (source == ImagePickerSourceType::files) return FileChooserPortal::onDesktop() != nullptr;
   if (source != ImagePickerSourceType::camera) return true;
   auto camera = media::CameraSources::current();
-  return camera && !camera->devices().empty();
+  if (!camera) return false;
+  const auto known = camera->knownDevices();
+  return known ? !known->empty() : camera->mayHaveCameras();
 }
 
 bool ImagePickerController::isCameraDeviceAvailable(ImagePickerCameraDevice device) {
   auto camera = media::CameraSources::current();
   if (!camera) return false;
-  const auto devices = camera->devices();
-  return media::selectCamera(devices, device == ImagePickerCameraDevice::front
-                                          ? media::CameraPosition::front
-                                          : media::CameraPosition::back)
+  const auto devices = camera->knownDevices();
+  // Which side a camera faces is known only from a listing: until then the rear one, the
+  // picker's default (the capture screen opens the other side where there is no rear).
+  if (!devices) return device == ImagePickerCameraDevice::rear && camera->mayHaveCameras();
+  return media::selectCamera(*devices, device == ImagePickerCameraDevice::front
+                                           ? media::CameraPosition::front
+                                           : media::CameraPosition::back)
              .has_value() &&
-         (device == ImagePickerCameraDevice::rear || devices.size() > 1);
+         (device == ImagePickerCameraDevice::rear || devices->size() > 1);
 }
 
 bool ImagePickerController::allows(PickedMediaType type) const {

@@ -56,7 +56,8 @@ class ImagePickerController : public NavigationController {
 
   /// Whether the source can be offered: the library always (it may be empty), the camera
   /// when the chosen camera source has a camera, files when the desktop's bus has a file
-  /// chooser portal.
+  /// chooser portal. Never waits: the camera is judged by the source's last listing, or,
+  /// before its first (which this starts), by whether the device shows a way to one.
   static bool isSourceTypeAvailable(ImagePickerSourceType source);
   static bool isCameraDeviceAvailable(ImagePickerCameraDevice device);
 

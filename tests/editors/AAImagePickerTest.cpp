@@ -10,10 +10,13 @@
 #include "editors/AAResizer.h"
 #include "kit/foundation/Console.h"
 #include "kit/media/CameraSources.h"
+#include "kit/media/SystemCameraSource.h"
+#include "kit/media/TestCameraSource.h"
 #include "kit/systemui/CameraCaptureVC.h"
 #include "kit/systemui/PhotoGridVC.h"
 #include "kit/systemui/SquareCropVC.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/kit/media/BlockingCameraSource.h"
 #include "tests/kit/media/CameraFixture.h"
 
 namespace {
@@ -39,6 +42,14 @@ class ImagePickerTest : public EditorTest {
   }
   kit::ImagePickerController* shownPicker() {
     return dynamic_cast<kit::ImagePickerController*>(kit::topMostViewController());
+  }
+  /// Presents the sheet and takes "Take Photo": the camera step shown, or null.
+  kit::CameraCaptureVC* openCameraStep(const AAImagePickerOptions& options) {
+    picker_->present(options);
+    advance(0.5);
+    selectAction("Take Photo");
+    auto* picker = shownPicker();
+    return picker ? dynamic_cast<kit::CameraCaptureVC*>(picker->topViewController()) : nullptr;
   }
 
   std::shared_ptr<AAImagePicker> picker_ = AAImagePicker::make();
@@ -82,6 +93,54 @@ TEST_F(ImagePickerTest, TheSheetOffersTheSourcesInOrder) {
     c.change(options);
     EXPECT_EQ(sheetFor(options), c.titles);
   }
+}
+
+// The system's cameras are behind the Camera portal or PipeWire, whose listing can wait
+// for seconds: the sheet opens at once with what is known (before any listing, whether
+// the device shows a way to a camera), and a listing started then tells the next sheet.
+TEST_F(ImagePickerTest, TheSheetOpensAtOnceWhileTheCamerasAreListed) {
+  auto cameras = std::make_shared<kit::media::TestCameraSource>();
+  cameras->unplug(kit::media::TestCameraSource::kFrontId);
+  cameras->unplug(kit::media::TestCameraSource::kBackId);
+  auto blocking = std::make_shared<camera_test::BlockingCameraSource>(cameras);
+  kit::media::CameraSources::setCurrent(std::make_shared<kit::media::SystemCameraSource>(
+      std::vector<std::shared_ptr<kit::media::CameraSource>>{blocking}));
+
+  const std::vector<std::string> withCamera = {"Take Photo", "Take Video", "Choose From Library",
+                                               "Cancel"};
+  EXPECT_EQ(sheetFor({}), withCamera);
+  ASSERT_TRUE(blocking->waitUntilStarted(1));
+  EXPECT_EQ(sheetFor({}), withCamera);  // still listing: the same answer, no second listing
+  EXPECT_EQ(blocking->finished(), 0);
+  EXPECT_EQ(blocking->started(), 1);
+
+  blocking->release();
+  ASSERT_TRUE(camera_test::pumpUntil([&] { return blocking->finished() == 1; }));
+  ASSERT_TRUE(camera_test::pumpUntil([&] {
+    return kit::media::CameraSources::current()->knownDevices().has_value();
+  }));
+  EXPECT_EQ(sheetFor({}), (std::vector<std::string>{"Choose From Library", "Cancel"}));
+  // The check lists again while it finds no camera: let the last listing answer.
+  bool answered = false;
+  kit::media::CameraSources::current()->listDevices([&](auto) { answered = true; });
+  ASSERT_TRUE(camera_test::pumpUntil([&] { return answered; }));
+}
+
+// A device with one camera, on the front (as a laptop's webcam counts): the picker's rear
+// default opens that camera rather than nothing, and the switch keeps it.
+TEST_F(ImagePickerTest, TheCameraStepOpensTheOnlyCameraWhateverSideWasAsked) {
+  auto cameras = std::make_shared<kit::media::TestCameraSource>();
+  cameras->unplug(kit::media::TestCameraSource::kBackId);
+  kit::media::CameraSources::setCurrent(cameras);
+  EXPECT_FALSE(
+      kit::ImagePickerController::isCameraDeviceAvailable(kit::ImagePickerCameraDevice::rear));
+  auto* camera = openCameraStep({});
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(camera->session(), nullptr);
+  EXPECT_EQ(camera->session()->device().id, kit::media::TestCameraSource::kFrontId);
+  camera->switchCamera();  // nothing on the other side: the same camera again
+  ASSERT_NE(camera->session(), nullptr);
+  EXPECT_EQ(camera->session()->device().id, kit::media::TestCameraSource::kFrontId);
 }
 
 TEST_F(ImagePickerTest, TheViewActionComesLastAndOnlyWithItsCallback) {
@@ -250,10 +309,7 @@ TEST_F(ImagePickerTest, TheCameraTakesAPhotoAndSwitchesBetweenItsCameras) {
   };
   AAImagePickerOptions options;
   options.allowsVideo = false;
-  picker_->present(options);
-  advance(0.5);
-  selectAction("Take Photo");
-  auto* camera = dynamic_cast<kit::CameraCaptureVC*>(shownPicker()->topViewController());
+  auto* camera = openCameraStep(options);
   ASSERT_NE(camera, nullptr);
   ASSERT_NE(camera->session(), nullptr);
   EXPECT_EQ(camera->session()->device().location, kit::media::CameraLocation::back);

@@ -143,16 +143,11 @@ TEST(PipeWireCameraSourceTest, ListsTheCameraNodesOfAPrivateDaemon) {
   nodes.publish("quibo-test-screen", "Shared screen", "external", "Screen");
 
   kit::media::PipeWireCameraSource source(2);
-  // The nodes reach the registry a moment after they are published.
+  // The nodes reach the registry a moment after they are published; the first listing
+  // that has them has their own properties (the location) too.
   std::vector<CameraDevice> found;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  // ... and their own properties (the location) a moment after that.
-  const auto located = [&] {
-    return std::all_of(found.begin(), found.end(), [](const CameraDevice& device) {
-      return device.location != CameraLocation::unknown;
-    });
-  };
-  while ((found.size() < 2 || !located()) && std::chrono::steady_clock::now() < deadline) {
+  while (found.size() < 2 && std::chrono::steady_clock::now() < deadline) {
     found = source.devices();
   }
   std::sort(found.begin(), found.end(),
@@ -413,16 +408,15 @@ class PipeWireCameraStreamTest : public CameraTest {
     ASSERT_TRUE(daemon_->ready()) << "the private pipewire daemon did not start";
   }
 
-  /// The published camera as the source lists it. It reaches the registry a moment after
-  /// it is published, and its own properties (the location) a moment after that.
+  /// The published camera as the first listing that has it lists it (it reaches the
+  /// registry a moment after it is published).
   std::optional<CameraDevice> listedCamera() {
     std::optional<CameraDevice> seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
       for (const CameraDevice& device : pipewire_->devices()) {
         if (device.id == kCameraNode) seen = device;
       }
-      if (seen && seen->location != CameraLocation::unknown) break;
     }
     return seen;
   }
