@@ -73,17 +73,42 @@ class StyleGrid {
   std::shared_ptr<QBThemesCVC> picker_;
 };
 
-void BM_StyleGridScrollFrame(benchmark::State& state) {
+// The measured frames are drawn by these named functions, so that an instruction count
+// can be taken of exactly them (scripts/count-frame-instructions.sh grid): frames are
+// drawn as the window draws its tree (drawTree), leaving out what later views cover
+// opaquely, or with every view's paint drawn whole (QUIBO_SKIP_COVERED=0 in the window).
+[[gnu::noinline]] void drawStyleGridScrollFrame(StyleGrid& styles, kit::Canvas& canvas) {
+  styles.scrollOneFrame();
+  kit::ViewRenderer::drawTree(styles.grid(), canvas);
+}
+
+[[gnu::noinline]] void drawWholeStyleGridScrollFrame(StyleGrid& styles, kit::Canvas& canvas) {
+  styles.scrollOneFrame();
+  kit::ViewRenderer::draw(styles.grid(), canvas);
+}
+
+void scrollFrames(benchmark::State& state, void (*drawFrame)(StyleGrid&, kit::Canvas&)) {
   StyleGrid styles;
   kit::Canvas canvas(kScreen, kScale);
-  for (auto _ : state) {
-    styles.scrollOneFrame();
-    kit::ViewRenderer::draw(styles.grid(), canvas);
-  }
+  // The first frame makes the banners' scaled copies (a scroll meets each card's once).
+  drawFrame(styles, canvas);
+  for (auto _ : state) drawFrame(styles, canvas);
+}
+
+void BM_StyleGridScrollFrame(benchmark::State& state) {
+  scrollFrames(state, drawStyleGridScrollFrame);
 }
 BENCHMARK(BM_StyleGridScrollFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StyleGridScrollFrameDrawingEverything(benchmark::State& state) {
+  scrollFrames(state, drawWholeStyleGridScrollFrame);
+}
+BENCHMARK(BM_StyleGridScrollFrameDrawingEverything)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_StyleMarkMove(benchmark::State& state) {
@@ -94,7 +119,7 @@ void BM_StyleMarkMove(benchmark::State& state) {
   for (auto _ : state) {
     viber = !viber;
     QBTheme::setCurrent(viber ? QBTheme::viberAudio : QBTheme::default_);
-    kit::ViewRenderer::draw(styles.grid(), canvas);
+    kit::ViewRenderer::drawTree(styles.grid(), canvas);
   }
 }
 // Where a scrolling frame's time goes: the same frame with the cards' shadows, or the
@@ -112,7 +137,7 @@ void BM_StyleGridScrollFrameWithout(benchmark::State& state) {
       if (shadows) card->viewContainer.lock()->layer().setShadowOpacity(0);
       if (!shadows) card->imageView.lock()->layer().setCornerRadius(0);
     }
-    kit::ViewRenderer::draw(styles.grid(), canvas);
+    kit::ViewRenderer::drawTree(styles.grid(), canvas);
   }
 }
 BENCHMARK(BM_StyleGridScrollFrameWithout)

@@ -8,9 +8,9 @@
 #
 # WHAT: ringing (one steady ringing frame), transition (the twelve frames of the answer
 # transition, counted per frame), tick (the frame of one call-time tick), card (the 18
-# frames of the Messenger card shrinking, counted per frame). Only the named drawing
-# functions of bench/CallScreenBench.cpp and bench/ThemedCallScreenBench.cpp are counted,
-# not the set-up around them.
+# frames of the Messenger card shrinking, counted per frame), grid (one scrolling frame of
+# the style grid; grid-whole: the same with every view's paint drawn whole). Only the
+# named drawing functions of the benchmarks are counted, not the set-up around them.
 # QUIBO_DAMAGE=0 and QUIBO_LAYER_CACHE=0 in the environment count the older ways of drawing.
 set -eu
 
@@ -29,7 +29,10 @@ for what in "$@"; do
     transition) filter=BM_ConnectingTransitionFrame function=drawTransitionFrames frames=12 ;;
     tick) filter=BM_CallTimeTickFrame function=drawCallTimeTick frames=1 ;;
     card) filter=BM_MessengerCardAnimationFrame function=drawCardFrames frames=18 ;;
-    *) echo "unknown: $what (ringing, transition, tick or card)" >&2; exit 1 ;;
+    grid) filter=BM_StyleGridScrollFrame function=drawStyleGridScrollFrame frames=1 ;;
+    grid-whole) filter=BM_StyleGridScrollFrameDrawingEverything
+      function=drawWholeStyleGridScrollFrame frames=1 ;;
+    *) echo "unknown: $what (ringing, transition, tick, card, grid or grid-whole)" >&2; exit 1 ;;
   esac
   valgrind --tool=callgrind --callgrind-out-file="$work/$what.out" \
     --toggle-collect="*$function*" "$bench" --benchmark_filter="^$filter(/|$)" \

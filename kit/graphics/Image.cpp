@@ -158,7 +158,9 @@ std::uint32_t premultipliedArgb(const guchar* rgba, bool hasAlpha) {
          premultiply(rgba[2]);
 }
 
-std::shared_ptr<cairo_surface_t> surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
+// Also tells whether every pixel came out opaque: pictures made with an alpha channel they
+// do not use (rendered banners, screenshots) then hide what lies under them too.
+std::shared_ptr<cairo_surface_t> surfaceFromPixbuf(const GdkPixbuf* pixbuf, bool& opaque) {
   int width = gdk_pixbuf_get_width(pixbuf);
   int height = gdk_pixbuf_get_height(pixbuf);
   int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -171,12 +173,17 @@ std::shared_ptr<cairo_surface_t> surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
   cairo_surface_flush(surface.get());
   unsigned char* target = cairo_image_surface_get_data(surface.get());
   int targetStride = cairo_image_surface_get_stride(surface.get());
+  std::uint32_t allAlpha = 0xFF000000u;
   for (int y = 0; y < height; ++y) {
     const guchar* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
     auto* out =
         reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * targetStride);
-    for (int x = 0; x < width; ++x) out[x] = premultipliedArgb(in + x * channels, hasAlpha);
+    for (int x = 0; x < width; ++x) {
+      out[x] = premultipliedArgb(in + x * channels, hasAlpha);
+      allAlpha &= out[x];
+    }
   }
+  opaque = width > 0 && height > 0 && (allAlpha >> 24) == 0xFF;
   cairo_surface_mark_dirty(surface.get());
   return surface;
 }
@@ -259,9 +266,10 @@ std::optional<Image> Image::decodeFile(const std::filesystem::path& path, int lo
                  (error.empty() ? "empty file" : error));
     return std::nullopt;
   }
-  auto surface = surfaceFromPixbuf(pixbuf.get());
+  bool opaque = false;
+  auto surface = surfaceFromPixbuf(pixbuf.get(), opaque);
   if (!surface) return std::nullopt;
-  return Image(std::move(surface), saneScale(scale), !gdk_pixbuf_get_has_alpha(pixbuf.get()));
+  return Image(std::move(surface), saneScale(scale), opaque);
 }
 
 std::optional<Image> Image::fromBytes(std::span<const std::uint8_t> bytes, double scale) {
@@ -272,9 +280,10 @@ std::optional<Image> Image::fromBytes(std::span<const std::uint8_t> bytes, doubl
     console::log("image: cannot decode " + std::to_string(bytes.size()) + " bytes: " + error);
     return std::nullopt;
   }
-  auto surface = surfaceFromPixbuf(pixbuf.get());
+  bool opaque = false;
+  auto surface = surfaceFromPixbuf(pixbuf.get(), opaque);
   if (!surface) return std::nullopt;
-  return Image(std::move(surface), saneScale(scale), !gdk_pixbuf_get_has_alpha(pixbuf.get()));
+  return Image(std::move(surface), saneScale(scale), opaque);
 }
 
 Image Image::filled(int widthPx, int heightPx, std::uint32_t argb, double scale) {

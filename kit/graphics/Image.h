@@ -59,8 +59,8 @@ class Image {
   double scale() const { return scale_; }
   /// Size in points (pixels / scale).
   Size size() const;
-  /// True when every pixel is known to be opaque (decoded without an alpha channel, a
-  /// video or camera picture, an opaque fill): drawn over something, it hides it wholly.
+  /// True when every pixel is known to be opaque (decoded with no pixel less, a video or
+  /// camera picture, an opaque fill): drawn over something, it hides it wholly.
   /// False only means nobody knows.
   bool isOpaque() const { return opaque_; }
   /// The resource name the image was loaded from ("" for decoded or drawn images).

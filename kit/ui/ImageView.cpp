@@ -74,7 +74,7 @@ bool ImageView::coversBoundsOpaquely() const {
   const bool fills =
       contentMode_ == ContentMode::scaleToFill || contentMode_ == ContentMode::aspectFill;
   return fills && image_ && image_->isOpaque() &&
-         renderingMode_ == ImageRenderingMode::alwaysOriginal && !(presentationCornerRadius() > 0);
+         renderingMode_ == ImageRenderingMode::alwaysOriginal;
 }
 
 Image onePixelImage(Color color) {

@@ -1,8 +1,10 @@
 #include "kit/ui/Occlusion.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include "kit/ui/View.h"
 
@@ -31,20 +33,66 @@ std::optional<Rect> mapSquare(const AffineTransform& t, const Rect& rect) {
   return Rect::make(origin.x, origin.y, rect.width() * t.a, rect.height() * t.d);
 }
 
-/// The whole pixels `rect` covers completely at `scale`, back in points: an edge that
-/// ends inside a pixel is antialiased there, so that pixel does not count.
-Rect wholePixelsInside(const Rect& rect, double scale) {
+/// The device pixels `rect` covers completely at `scale`: an edge that ends inside a pixel
+/// is antialiased there, so that pixel does not count.
+PixelRect pixelsInside(const Rect& rect, double scale) {
   const double left = std::ceil(rect.minX() * scale - 1e-6);
   const double top = std::ceil(rect.minY() * scale - 1e-6);
   const double right = std::floor(rect.maxX() * scale + 1e-6);
   const double bottom = std::floor(rect.maxY() * scale + 1e-6);
-  if (right <= left || bottom <= top) return {};
-  return Rect::make(left / scale, top / scale, (right - left) / scale, (bottom - top) / scale);
+  // Far outside any surface: nothing worth hiding there.
+  constexpr double kLimit = 1 << 29;
+  if (!(right > left && bottom > top) || left < -kLimit || top < -kLimit || right > kLimit ||
+      bottom > kLimit) {
+    return {};
+  }
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
+
+/// The same pixels back in points.
+Rect wholePixelsInside(const Rect& rect, double scale) {
+  const PixelRect pixels = pixelsInside(rect, scale);
+  if (pixels.isEmpty()) return {};
+  return Rect::make(pixels.x / scale, pixels.y / scale, pixels.width / scale,
+                    pixels.height / scale);
 }
 
 bool covers(const Rect& cover, const Rect& area) {
   return cover.minX() <= area.minX() && cover.minY() <= area.minY() &&
          cover.maxX() >= area.maxX() && cover.maxY() >= area.maxY();
+}
+
+/// What `view` surely paints over, in root coordinates: its bounds on screen (`onScreen`,
+/// placed by `own`) cut by its ancestors' clips; with round corners the two rectangles
+/// its shape holds whole, its bounds less the corners' height at the top and bottom and
+/// less their width at the sides. Nothing for a view that needs what lies under it.
+std::vector<Rect> opaqueRects(const View& view, const AffineTransform& own, const Rect& onScreen,
+                              const std::optional<Rect>& clip) {
+  if (view.drawsBackdrop() || !view.coversBoundsOpaquely()) return {};
+  const double radius = view.presentationCornerRadius();
+  std::vector<Rect> rects;
+  if (radius > 0) {
+    const double across = radius * own.a;
+    const double down = radius * own.d;
+    rects = {onScreen.inset({down, 0, down, 0}), onScreen.inset({0, across, 0, across})};
+  } else {
+    rects = {onScreen};
+  }
+  for (Rect& rect : rects) {
+    if (clip) rect = rect.intersection(*clip);
+  }
+  std::erase_if(rects, [](const Rect& rect) { return rect.isEmpty(); });
+  return rects;
+}
+
+/// What a clipping view leaves of `clip` for its subviews: its bounds on screen, less
+/// its round corners all round (only the part inside them is trusted).
+Rect clipInside(const View& view, const AffineTransform& own, const Rect& onScreen,
+                const std::optional<Rect>& clip) {
+  const double radius = view.presentationCornerRadius() * own.a;
+  const Rect kept = radius > 0 ? onScreen.inset(EdgeInsets::all(radius)) : onScreen;
+  return clip ? clip->intersection(kept) : kept;
 }
 
 class Search {
@@ -59,22 +107,18 @@ class Search {
     if (view.isHidden() || view.presentationAlpha() < kOpaqueAlpha) return;
     const AffineTransform own = boundsToSuperview(view).concat(toRoot);
     const std::optional<Rect> onScreen = mapSquare(own, view.presentationBounds());
-    std::optional<Rect> cover = onScreen;
-    if (cover && clip) cover = cover->intersection(*clip);
-    // A view that paints what lies under it (blur) needs that paint: it never hides it.
-    if (cover && !view.drawsBackdrop() && view.coversBoundsOpaquely() &&
-        covers(wholePixelsInside(*cover, scale_), area_)) {
-      found_.view = &view;
-      found_.ancestors = path_;
+    if (onScreen) {
+      for (const Rect& cover : opaqueRects(view, own, *onScreen, clip)) {
+        if (!covers(wholePixelsInside(cover, scale_), area_)) continue;
+        found_.view = &view;
+        found_.ancestors = path_;
+      }
     }
     std::optional<Rect> inner = clip;
     if (view.clipsToBounds()) {
       // A turned clip is not a rectangle: nothing inside is trusted to cover the area.
       if (!onScreen) return;
-      // Round corners clip more than the rectangle: only the part inside them is trusted.
-      const double radius = view.presentationCornerRadius() * own.a;
-      const Rect kept = radius > 0 ? onScreen->inset(EdgeInsets::all(radius)) : *onScreen;
-      inner = clip ? clip->intersection(kept) : kept;
+      inner = clipInside(view, own, *onScreen, clip);
     }
     path_.push_back(&view);
     for (const auto& subview : view.subviews()) visit(*subview, own, inner);
@@ -90,6 +134,14 @@ class Search {
   Occluder found_;
 };
 
+struct RegionDeleter {
+  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+
+cairo_rectangle_int_t cairoRect(const PixelRect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
 }  // namespace
 
 bool Occluder::isAncestor(const View& candidate) const {
@@ -102,6 +154,69 @@ Occluder findOccluder(const View& root, const Rect& area, double scale) {
   // The root's superview coordinates are the root's own frame: the window's.
   search.visit(root, AffineTransform::identity(), std::nullopt);
   return search.take();
+}
+
+CoveredPixels::CoveredPixels(const View& root, double scale) : scale_(scale) {
+  if (!(scale > 0)) return;
+  visit(root, AffineTransform::identity(), std::nullopt, true);
+}
+
+void CoveredPixels::visit(const View& view, const AffineTransform& toRoot,
+                          const std::optional<Rect>& clip, bool trusted) {
+  // Hidden and invisible views paint nothing, and nor does anything inside them.
+  if (view.isHidden() || view.presentationAlpha() < kInvisibleAlpha) return;
+  const std::size_t order = ++visited_;
+  if (view.drawsBackdrop()) lastReader_ = order;
+  // A translucent view is drawn in a group (whose picture the window may keep): neither
+  // what it holds covers anything nor is anything in it left out.
+  trusted = trusted && view.presentationAlpha() >= kOpaqueAlpha;
+  const AffineTransform own = boundsToSuperview(view).concat(toRoot);
+  const std::optional<Rect> onScreen = mapSquare(own, view.presentationBounds());
+  if (trusted && onScreen) {
+    painted_[&view] = {order, PixelRect::covering(*onScreen, scale_)};
+    for (const Rect& rect : opaqueRects(view, own, *onScreen, clip)) {
+      const PixelRect pixels = pixelsInside(rect, scale_);
+      if (!pixels.isEmpty()) covers_.push_back({order, lastReader_, pixels});
+    }
+  }
+  std::optional<Rect> inner = clip;
+  if (view.clipsToBounds()) {
+    // A turned clip is not a rectangle: nothing inside is trusted to cover anything.
+    if (onScreen) {
+      inner = clipInside(view, own, *onScreen, clip);
+    } else {
+      trusted = false;
+    }
+  }
+  for (const auto& subview : view.subviews()) visit(*subview, own, inner, trusted);
+}
+
+std::optional<std::vector<PixelRect>> CoveredPixels::uncovered(const View& view) const {
+  const auto found = painted_.find(&view);
+  if (found == painted_.end()) return std::nullopt;
+  const Painted& painted = found->second;
+  std::unique_ptr<cairo_region_t, RegionDeleter> region;
+  // Covers are in painting order: those after the view are at the end.
+  for (auto cover = covers_.rbegin(); cover != covers_.rend() && cover->order > painted.order;
+       ++cover) {
+    // A blur between them reads the view's paint under the cover.
+    if (cover->lastReaderBefore > painted.order) continue;
+    if (!cover->pixels.intersects(painted.pixels)) continue;
+    if (!region) {
+      const cairo_rectangle_int_t all = cairoRect(painted.pixels);
+      region.reset(cairo_region_create_rectangle(&all));
+    }
+    const cairo_rectangle_int_t hidden = cairoRect(cover->pixels);
+    cairo_region_subtract_rectangle(region.get(), &hidden);
+  }
+  if (!region) return std::nullopt;
+  std::vector<PixelRect> shown(static_cast<std::size_t>(cairo_region_num_rectangles(region.get())));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    cairo_rectangle_int_t rect;
+    cairo_region_get_rectangle(region.get(), static_cast<int>(i), &rect);
+    shown[i] = {rect.x, rect.y, rect.width, rect.height};
+  }
+  return shown;
 }
 
 }  // namespace kit

@@ -359,8 +359,9 @@ std::uint64_t View::contentStamp() const {
 }
 
 bool View::coversBoundsOpaquely() const {
-  // Exactly opaque: a colour a hair below blends a trace of what lies under it.
-  return presentationBackgroundColor().a >= 1 && !(presentationCornerRadius() > 0);
+  // Exactly opaque: a colour a hair below blends a trace of what lies under it. Round
+  // corners are the occlusion's to allow for (it trusts only what they surely cover).
+  return presentationBackgroundColor().a >= 1;
 }
 
 EdgeInsets View::drawingOutsets() const {

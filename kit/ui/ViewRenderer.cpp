@@ -1,5 +1,7 @@
 #include "kit/ui/ViewRenderer.h"
 
+#include <cairo.h>
+
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -33,19 +35,32 @@ class CanvasState {
 /// The view that hides what is painted before it in the tree being drawn, until the
 /// renderer reaches it (drawTree).
 thread_local const Occluder* pendingOccluder = nullptr;
+/// What views painted later cover of each view's background, in the tree being drawn
+/// (drawTree).
+thread_local const CoveredPixels* pendingCovers = nullptr;
 
-class PendingOccluder {
+/// Sets one of the above for a scope and puts back what it was.
+template <typename T>
+class Pending {
  public:
-  explicit PendingOccluder(const Occluder* occluder) : previous_(pendingOccluder) {
-    pendingOccluder = occluder;
-  }
-  ~PendingOccluder() { pendingOccluder = previous_; }
-  PendingOccluder(const PendingOccluder&) = delete;
-  PendingOccluder& operator=(const PendingOccluder&) = delete;
+  Pending(const T*& slot, const T* value) : slot_(slot), previous_(slot) { slot_ = value; }
+  ~Pending() { slot_ = previous_; }
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
 
  private:
-  const Occluder* previous_;
+  const T*& slot_;
+  const T* previous_;
 };
+
+/// True when the canvas maps points to device pixels by its scale alone, as a window's
+/// frame does: the device pixels the covers were found in.
+bool drawsAtPlainScale(const Canvas& canvas) {
+  cairo_matrix_t m;
+  cairo_get_matrix(canvas.context(), &m);
+  return m.xx == canvas.scale() && m.yy == canvas.scale() && m.xy == 0 && m.yx == 0 &&
+         m.x0 == 0 && m.y0 == 0;
+}
 
 enum class Coverage { none, belowOccluder, hidden };
 
@@ -125,6 +140,21 @@ void clipIfNeeded(const View& view, const Surface& surface, std::optional<Canvas
   canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
 }
 
+/// The background's rounded rectangle, less the pixels views painted later cover (a page
+/// under its cards, a card's body under its picture): they would be painted over anyway.
+void fillBackground(const View& view, const Surface& surface, const Color& color,
+                    Canvas& canvas) {
+  const auto shown = pendingCovers ? pendingCovers->uncovered(view) : std::nullopt;
+  if (!shown) {
+    canvas.fillRoundedRect(surface.bounds, surface.cornerRadius, color, surface.corners);
+    return;
+  }
+  if (shown->empty()) return;
+  CanvasState state(canvas);
+  canvas.clipToPixels(*shown);
+  canvas.fillRoundedRect(surface.bounds, surface.cornerRadius, color, surface.corners);
+}
+
 /// Background, own content, subviews, dissolve snapshot and border; `alpha` is applied to
 /// the colours (1 when the caller draws into a group). `own` leaves out the view's own
 /// painting where it would be clipped away or covered.
@@ -134,7 +164,7 @@ void drawInside(View& view, const Surface& surface, double alpha, OwnPaint own, 
     Color background = view.presentationBackgroundColor();
     if (!background.isClear()) {
       background.a *= alpha;
-      canvas.fillRoundedRect(surface.bounds, surface.cornerRadius, background, surface.corners);
+      fillBackground(view, surface, background, canvas);
     }
     view.draw(canvas, surface.bounds);
   }
@@ -213,7 +243,10 @@ void ViewRenderer::draw(View& view, Canvas& canvas, LayerCache* cache) {
 
 void ViewRenderer::drawTree(View& root, Canvas& canvas, LayerCache* cache) {
   const Occluder occluder = findOccluder(root, canvas.clipExtents(), canvas.scale());
-  PendingOccluder pending(occluder.view ? &occluder : nullptr);
+  Pending<Occluder> pending(pendingOccluder, occluder.view ? &occluder : nullptr);
+  std::optional<CoveredPixels> covers;
+  if (drawsAtPlainScale(canvas)) covers.emplace(root, canvas.scale());
+  Pending<CoveredPixels> pendingCover(pendingCovers, covers ? &*covers : nullptr);
   draw(root, canvas, cache);
 }
 
@@ -251,6 +284,8 @@ void ViewRenderer::drawContent(View& view, Canvas& canvas) {
 std::optional<Image> ViewRenderer::snapshot(View& view, double scale) {
   Rect bounds = view.presentationBounds();
   if (bounds.isEmpty() || !(scale > 0)) return std::nullopt;
+  // A picture of its own: nothing of the window's frame covers it.
+  Pending<CoveredPixels> noCovers(pendingCovers, nullptr);
   Canvas canvas(bounds.size, scale);
   canvas.translate(-bounds.minX(), -bounds.minY());
   drawContent(view, canvas);

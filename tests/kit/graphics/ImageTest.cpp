@@ -169,6 +169,21 @@ TEST_F(ImageDecodeTest, DecodesPngFromFileAndBytesAsPremultipliedArgb) {
   }
 }
 
+TEST_F(ImageDecodeTest, APictureWithAnAlphaChannelItDoesNotUseIsOpaque) {
+  // Cairo writes an RGBA PNG whatever the pixels: these are all opaque.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 3);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  Bytes png;
+  cairo_surface_write_to_png_stream(surface, appendBytes, &png);
+  cairo_surface_destroy(surface);
+  auto image = kit::Image::fromBytes(png);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_TRUE(image->isOpaque()) << "so that what lies under it need not be drawn";
+}
+
 TEST_F(ImageDecodeTest, DecodesJpegFromFileAndBytes) {
   Bytes jpeg = makeJpeg();
   auto fromFile = kit::Image::fromFile(save("photo.jpg", jpeg));

@@ -1,6 +1,8 @@
 // A view that covers the drawn area opaquely hides what the tree paints before it: the
 // renderer finds it and skips that paint, and only when every pixel of the area is
-// certainly covered.
+// certainly covered. Where no one view covers the area, the pixels views painted later
+// cover are left out of each background fill (a page under cards, a card under its
+// picture), and the frame comes out the same.
 #include "kit/ui/Occlusion.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "kit/ui/VisualEffectView.h"
 #include "tests/kit/graphics/Pixels.h"
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/support/PixelDifference.h"
 
 namespace {
 
@@ -136,6 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
                     return v;
                   },
                   false},
+        CoverCase{"roundedCornersOutsideTheArea",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, Rect::make(-4, -4, 48, 48));
+                    v->layer().setCornerRadius(4);
+                    return v;
+                  },
+                  true},
+        CoverCase{"roundedCornersReachingIntoTheArea",
+                  [](auto&, View& r) {
+                    auto v = opaqueOn(r, Rect::make(-4, -4, 48, 48));
+                    v->layer().setCornerRadius(5);
+                    return v;
+                  },
+                  false},
         CoverCase{"turned",
                   [](auto&, View& r) {
                     auto v = opaqueOn(r, Rect::make(-20, -20, 80, 80));
@@ -205,7 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                kit::ImageRenderingMode::alwaysTemplate);
                                            return v;
                                          },
-                  false}),
+                  false},
+        CoverCase{"roundedOpaquePictureReachingPastTheArea",
+                  [](auto&, View& r) -> std::shared_ptr<View> {
+                    auto v = pictureOn(r, 0xFF00FF00u, kit::ContentMode::aspectFill);
+                    v->setFrame(Rect::make(0, -6, 40, 52));
+                    v->layer().setCornerRadius(6);
+                    v->setClipsToBounds(true);
+                    return v;
+                  },
+                  true}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(OcclusionTest, TheTopMostCoverWinsAndTranslucentPaintAboveItDoesNotCount) {
@@ -276,6 +302,113 @@ TEST_F(OcclusionTest, ABlurUncoveredAgainReadsWhatChangedUnderItMeanwhile) {
   const std::uint32_t overBlue = draw().pixel(20, 20);
   EXPECT_NE(overBlue, overRed) << "the blur showed the red it read before it was covered";
   EXPECT_GT(pixels::blue(overBlue), pixels::red(overBlue));
+}
+
+// ---- pixels covered by views painted later ----
+
+/// Whether the pixel (x, y) is among `rects`.
+bool holds(const std::vector<kit::PixelRect>& rects, int x, int y) {
+  return std::any_of(rects.begin(), rects.end(), [&](const kit::PixelRect& r) {
+    return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
+  });
+}
+
+TEST_F(OcclusionTest, ARoundedCardHidesThePageUnderItButNotAroundItsCorners) {
+  auto card = cover(Rect::make(10, 10, 20, 20));
+  card->layer().setCornerRadius(4);
+  const kit::CoveredPixels covers(*root_, 1);
+
+  const auto page = covers.uncovered(*below_);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_FALSE(holds(*page, 20, 20)) << "the card's middle";
+  EXPECT_FALSE(holds(*page, 11, 20)) << "beside the corners, the full height is covered";
+  EXPECT_FALSE(holds(*page, 20, 11));
+  EXPECT_TRUE(holds(*page, 10, 10)) << "the curve of a corner is antialiased";
+  EXPECT_TRUE(holds(*page, 13, 13)) << "inside the corner's square: not trusted";
+  EXPECT_TRUE(holds(*page, 5, 20)) << "beside the card";
+  EXPECT_FALSE(covers.uncovered(*card).has_value()) << "nothing is painted over the card";
+}
+
+TEST_F(OcclusionTest, OnlyPaintAfterAViewHidesItsBackground) {
+  auto early = cover(Rect::make(0, 0, 20, 20));
+  auto late = kit::make<View>(Rect::make(0, 0, 40, 40));
+  late->setBackgroundColor(kRed);
+  root_->addSubview(late);
+  auto child = cover(Rect::make(20, 20, 10, 10), late.get());
+  const kit::CoveredPixels covers(*root_, 1);
+
+  const auto lateShown = covers.uncovered(*late);
+  ASSERT_TRUE(lateShown.has_value()) << "its own subview covers part of it";
+  EXPECT_TRUE(holds(*lateShown, 5, 5)) << "a view painted before it hides nothing of it";
+  EXPECT_FALSE(holds(*lateShown, 25, 25));
+  const auto pageShown = covers.uncovered(*below_);
+  ASSERT_TRUE(pageShown.has_value());
+  EXPECT_TRUE(pageShown->empty()) << "the late view covers the whole page";
+}
+
+TEST_F(OcclusionTest, NothingIsLeftOutWhereABlurReadsItOrInsideATranslucentView) {
+  auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+  blur->setFrame(Rect::make(0, 0, 40, 20));
+  root_->addSubview(blur);
+  cover(Rect::make(0, 0, 40, 40));
+  {
+    const kit::CoveredPixels covers(*root_, 1);
+    EXPECT_FALSE(covers.uncovered(*below_).has_value()) << "the blur reads the page first";
+  }
+  blur->removeFromSuperview();
+
+  auto veil = kit::make<View>(kScreen);
+  veil->setAlpha(0.5);
+  root_->insertSubview(veil, 0);
+  below_->removeFromSuperview();
+  veil->addSubview(below_);
+  auto inner = cover(Rect::make(0, 0, 20, 20), veil.get());
+  const kit::CoveredPixels covers(*root_, 1);
+  EXPECT_FALSE(covers.uncovered(*below_).has_value())
+      << "drawn into the veil's group, whose picture may be kept";
+  EXPECT_FALSE(covers.uncovered(*inner).has_value());
+}
+
+/// Draws the tree with and without leaving covered paint out and compares the frames.
+std::string differenceFromDrawingEverything(View& root, const Rect& screen, double scale) {
+  kit::Canvas culled(screen.size, scale);
+  kit::ViewRenderer::drawTree(root, culled);
+  kit::Canvas everything(screen.size, scale);
+  kit::ViewRenderer::draw(root, everything);
+  return test_support::difference(culled.snapshot(), everything.snapshot());
+}
+
+TEST_F(OcclusionTest, CardsOnAPageAtFractionalPlacesDrawTheSamePixels) {
+  // Cards like the style grid's: a shadowed white body with round corners, a picture
+  // clipped to them on top and a white strip at the bottom, on a grey page, at places
+  // and sizes whose edges fall inside device pixels.
+  const Rect screen = Rect::make(0, 0, 100, 140);
+  auto page = kit::make<View>(screen);
+  page->setBackgroundColor(Color::rgb(240, 240, 240));
+  for (int i = 0; i < 4; ++i) {
+    auto body = kit::make<View>(
+        Rect::make(2 + (i % 2) * 48.5, 3.3 + (i / 2) * 66.7 - 20, 46.5, 61.4));
+    body->setBackgroundColor(Color::whiteColor());
+    body->layer().setCornerRadius(6);
+    body->layer().setShadowOpacity(0.3);
+    body->layer().setShadowRadius(4);
+    auto picture = kit::make<kit::ImageView>(Rect::make(0, 0, 46.5, 55.4));
+    picture->setImage(kit::Image::filled(30, 36, 0xFF3060C0u));
+    picture->setContentMode(kit::ContentMode::aspectFill);
+    picture->layer().setCornerRadius(6);
+    picture->setClipsToBounds(true);
+    auto strip = kit::make<View>(Rect::make(0, 49.4, 46.5, 12));
+    strip->setBackgroundColor(Color::whiteColor());
+    strip->layer().setCornerRadius(6);
+    body->addSubview(picture);
+    body->addSubview(strip);
+    page->addSubview(body);
+  }
+  for (double scale : {1.0, 2.0, 3.0}) {
+    kit::CoveredPixels covers(*page, scale);
+    EXPECT_TRUE(covers.uncovered(*page).has_value()) << "the page is partly covered";
+    EXPECT_EQ(differenceFromDrawingEverything(*page, screen, scale), "") << "at scale " << scale;
+  }
 }
 
 }  // namespace
