@@ -61,8 +61,9 @@ class Search {
     const std::optional<Rect> onScreen = mapSquare(own, view.presentationBounds());
     std::optional<Rect> cover = onScreen;
     if (cover && clip) cover = cover->intersection(*clip);
-    // A view that paints what lies under it (blur) needs that paint: it never hides it.
-    if (cover && !view.drawsBackdrop() && view.coversBoundsOpaquely() &&
+    // The view answers for its own paint, a blur view for whether it reads what lies under
+    // it (then it needs that paint) or paints the picture it kept over it.
+    if (cover && view.coversBoundsOpaquely() &&
         covers(wholePixelsInside(*cover, scale_), area_)) {
       found_.view = &view;
       found_.ancestors = path_;

@@ -359,8 +359,10 @@ std::uint64_t View::contentStamp() const {
 }
 
 bool View::coversBoundsOpaquely() const {
-  // Exactly opaque: a colour a hair below blends a trace of what lies under it.
-  return presentationBackgroundColor().a >= 1 && !(presentationCornerRadius() > 0);
+  // Exactly opaque: a colour a hair below blends a trace of what lies under it. A view that
+  // reads what lies under it (a blur) needs that paint, whatever covers it afterwards.
+  return presentationBackgroundColor().a >= 1 && !(presentationCornerRadius() > 0) &&
+         !drawsBackdrop();
 }
 
 EdgeInsets View::drawingOutsets() const {

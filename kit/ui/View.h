@@ -156,10 +156,10 @@ class View : public std::enable_shared_from_this<View> {
   std::uint64_t serial() const { return serial_; }
   /// Draws the view's own content in its bounds (after the background, before subviews).
   virtual void draw(Canvas& canvas, const Rect& bounds);
-  /// True when the view's own painting (background and draw()) covers every pixel of its
-  /// presentation bounds with full opacity, so that whatever was painted before it there
-  /// cannot show (the renderer then skips it). The default: an opaque background colour
-  /// on square corners. A subclass that knows better answers for its content.
+  /// True when the view's own painting (backdrop, background and draw()) covers every pixel
+  /// of its presentation bounds opaquely and reads nothing painted before it there, so that
+  /// the renderer may skip that paint. The default: an opaque background colour on square
+  /// corners of a view that reads no backdrop. A subclass that knows better answers.
   virtual bool coversBoundsOpaquely() const;
   /// True for views that paint what lies under them (blur); drawBackdrop() then runs first.
   virtual bool drawsBackdrop() const { return false; }
