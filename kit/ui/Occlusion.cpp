@@ -69,7 +69,9 @@ bool covers(const Rect& cover, const Rect& area) {
 /// less their width at the sides. Nothing for a view that needs what lies under it.
 std::vector<Rect> opaqueRects(const View& view, const AffineTransform& own, const Rect& onScreen,
                               const std::optional<Rect>& clip) {
-  if (view.drawsBackdrop() || !view.coversBoundsOpaquely()) return {};
+  // The view answers for its own paint, a blur view for whether it reads what lies under
+  // it (then it needs that paint) or paints the picture it kept over it.
+  if (!view.coversBoundsOpaquely()) return {};
   const double radius = view.presentationCornerRadius();
   std::vector<Rect> rects;
   if (radius > 0) {

@@ -360,8 +360,10 @@ std::uint64_t View::contentStamp() const {
 
 bool View::coversBoundsOpaquely() const {
   // Exactly opaque: a colour a hair below blends a trace of what lies under it. Round
-  // corners are the occlusion's to allow for (it trusts only what they surely cover).
-  return presentationBackgroundColor().a >= 1;
+  // corners are the occlusion's to allow for (it trusts only what they surely cover). A
+  // view that reads what lies under it (a blur) needs that paint, whatever covers it
+  // afterwards; a blur view that paints the picture it kept answers for itself.
+  return presentationBackgroundColor().a >= 1 && !drawsBackdrop();
 }
 
 EdgeInsets View::drawingOutsets() const {

@@ -156,10 +156,11 @@ class View : public std::enable_shared_from_this<View> {
   std::uint64_t serial() const { return serial_; }
   /// Draws the view's own content in its bounds (after the background, before subviews).
   virtual void draw(Canvas& canvas, const Rect& bounds);
-  /// True when the view's own painting (background and draw()) covers its shape (the
-  /// presentation bounds, rounded by the corner radius) with full opacity, so whatever
-  /// was painted before it there cannot show (the renderer leaves it out; Occlusion.h).
-  /// The default: an opaque background colour. A subclass answers for its content.
+  /// True when the view's own painting (backdrop, background and draw()) covers its shape
+  /// (the presentation bounds, rounded by the corner radius) with full opacity and reads
+  /// nothing painted before it there, so whatever was painted before it there cannot show
+  /// (the renderer leaves it out; Occlusion.h). The default: an opaque background colour
+  /// on a view that reads no backdrop. A subclass answers for its content.
   virtual bool coversBoundsOpaquely() const;
   /// True for views that paint what lies under them (blur); drawBackdrop() then runs first.
   virtual bool drawsBackdrop() const { return false; }

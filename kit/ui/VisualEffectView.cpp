@@ -88,6 +88,12 @@ Rect frameArea(Canvas& canvas) {
   return Rect::make(userMinX, userMinY, userMaxX - userMinX, userMaxY - userMinY);
 }
 
+/// What the view blurs for `bounds`: a margin around them, so that its edges blur with
+/// what lies beside them.
+Rect sampledArea(const Rect& bounds) {
+  return bounds.inset(EdgeInsets::all(-VisualEffectView::kBlurRadius));
+}
+
 }  // namespace
 
 VisualEffectView::VisualEffectView() : VisualEffectView(std::nullopt) {}
@@ -175,12 +181,25 @@ Image VisualEffectView::tinted(const Image& blurred) const {
   return image;
 }
 
+bool VisualEffectView::paintsShownBlur(const Rect& bounds) const {
+  return backdropState() == BackdropState::unchanged && shownBlur_ &&
+         shownArea_ == sampledArea(bounds) && cachedEffect_ == effect_;
+}
+
+bool VisualEffectView::coversBoundsOpaquely() const {
+  if (!drawsBackdrop()) return View::coversBoundsOpaquely();
+  // The kept picture is painted with SOURCE over the whole sampled area, clipped to the
+  // bounds: inside them nothing drawn before shows or is read. Round corners leave what
+  // lies past the curve showing, and a translucent view (a group composited with its
+  // alpha) is left out by the renderer's own check.
+  return !(presentationCornerRadius() > 0) && !presentationBounds().isEmpty() &&
+         paintsShownBlur(presentationBounds());
+}
+
 void VisualEffectView::drawBackdrop(Canvas& canvas, const Rect& bounds) {
   if (!effect_ || bounds.isEmpty()) return;
-  // Sample a margin around the view so that its edges blur with what lies beside them.
-  Rect area = bounds.inset(EdgeInsets::all(-kBlurRadius));
-  const bool reuse = backdropState() == BackdropState::unchanged && shownBlur_ &&
-                     shownArea_ == area && cachedEffect_ == effect_;
+  const Rect area = sampledArea(bounds);
+  const bool reuse = paintsShownBlur(bounds);
   if (!reuse) {
     double sampleScale = std::min(canvas.scale(), 1.0);
     const Image& fresh = blurred(sampleBackdrop(canvas, area, sampleScale));
@@ -212,7 +231,7 @@ void VisualEffectView::setPictureBackdrop(std::optional<PictureBackdrop> backdro
 
 void VisualEffectView::draw(Canvas& canvas, const Rect& bounds) {
   if (!effect_ || !pictureBackdrop_ || bounds.isEmpty()) return;
-  const Rect area = bounds.inset(EdgeInsets::all(-kBlurRadius));
+  const Rect area = sampledArea(bounds);
   const double sampleScale = std::min(canvas.scale(), 1.0);
   const Image& picture = blurred(samplePicture(canvas, bounds, area, sampleScale));
   canvas.save();

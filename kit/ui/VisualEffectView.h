@@ -58,12 +58,18 @@ class VisualEffectView : public View {
 
   void layoutSubviews() override;
   bool drawsBackdrop() const override { return effect_.has_value() && !pictureBackdrop_; }
+  /// True while the view paints the picture it kept on square corners: that replaces every
+  /// pixel of its bounds and reads nothing, so what lies under it need not be drawn.
+  bool coversBoundsOpaquely() const override;
   void draw(Canvas& canvas, const Rect& bounds) override;
   void forgetBackdrop() override { shownBlur_.reset(); }
   double backdropReach() const override { return kBlurRadius; }
   void drawBackdrop(Canvas& canvas, const Rect& bounds) override;
 
  private:
+  /// True when drawBackdrop() in `bounds` paints the picture the window's last frame showed
+  /// (nothing under the view changed) instead of reading the backdrop.
+  bool paintsShownBlur(const Rect& bounds) const;
   /// The pixels already drawn under `area` (view coordinates), at `sampleScale` per point.
   static Image sampleBackdrop(Canvas& canvas, const Rect& area, double sampleScale);
   /// The picture backdrop under `area` (view coordinates) at `sampleScale` per point, as

@@ -11,13 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewRenderer.h"
 #include "kit/ui/VisualEffectView.h"
 #include "tests/kit/graphics/Pixels.h"
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/kit/ui/WindowFixture.h"
+#include "tests/support/PinnedWallClock.h"
 #include "tests/support/PixelDifference.h"
 
 namespace {
@@ -102,6 +106,22 @@ std::shared_ptr<kit::ImageView> pictureOn(View& parent, std::uint32_t argb, kit:
   view->setContentMode(mode);
   parent.addSubview(view);
   return view;
+}
+
+/// A full-screen blur that painted a picture of what lies under it in a frame and is then
+/// told, as the window tells it, that nothing under it changed since: it paints that
+/// picture again without reading anything. `change` alters it after that frame.
+std::shared_ptr<View> keptBlurOn(View& root, const std::function<void(kit::VisualEffectView&)>&
+                                                 change = [](kit::VisualEffectView&) {}) {
+  auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+  blur->setFrame(kScreen);
+  root.addSubview(blur);
+  blur->setBackdropState(View::BackdropState::redrawn);
+  kit::Canvas canvas(kScreen.size, 1);
+  kit::ViewRenderer::drawTree(root, canvas);
+  blur->setBackdropState(View::BackdropState::unchanged);
+  change(*blur);
+  return blur;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,6 +218,64 @@ INSTANTIATE_TEST_SUITE_P(
                     return std::static_pointer_cast<View>(blur);
                   },
                   false},
+        CoverCase{"blurPaintingTheKeptPicture",
+                  [](auto&, View& r) { return keptBlurOn(r); }, true},
+        CoverCase{"blurNeverDrawnYet",
+                  [](auto&, View& r) {
+                    auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+                    blur->setFrame(kScreen);
+                    blur->setBackdropState(View::BackdropState::unchanged);
+                    r.addSubview(blur);
+                    return std::static_pointer_cast<View>(blur);
+                  },
+                  false},
+        CoverCase{"keptBlurToldToReadAgain",
+                  [](auto&, View& r) {
+                    return keptBlurOn(r, [](auto& blur) {
+                      blur.setBackdropState(View::BackdropState::redrawn);
+                    });
+                  },
+                  false},
+        CoverCase{"keptBlurInASnapshot",
+                  [](auto&, View& r) {
+                    return keptBlurOn(r, [](auto& blur) {
+                      blur.setBackdropState(View::BackdropState::offscreen);
+                    });
+                  },
+                  false},
+        CoverCase{"keptBlurResized",
+                  [](auto&, View& r) {
+                    return keptBlurOn(
+                        r, [](auto& blur) { blur.setFrame(Rect::make(-2, 0, 42, 40)); });
+                  },
+                  false},
+        CoverCase{"keptBlurWithRoundCorners",
+                  [](auto&, View& r) {
+                    return keptBlurOn(r, [](auto& blur) { blur.layer().setCornerRadius(4); });
+                  },
+                  false},
+        CoverCase{"keptBlurTranslucent",
+                  [](auto&, View& r) {
+                    return keptBlurOn(r, [](auto& blur) { blur.setAlpha(0.98); });
+                  },
+                  false},
+        CoverCase{"keptBlurFadingOut",
+                  [](auto&, View& r) {
+                    return keptBlurOn(r, [](auto& blur) {
+                      kit::animate(1, [&] { blur.setAlpha(0); });
+                      kit::RunLoop::main().advance(0.1);
+                    });
+                  },
+                  false},
+        CoverCase{"blurWithoutAnEffectOnAnOpaqueColour",
+                  [](auto&, View& r) {
+                    auto blur = kit::make<kit::VisualEffectView>();
+                    blur->setFrame(kScreen);
+                    blur->setBackgroundColor(kBlue);
+                    r.addSubview(blur);
+                    return std::static_pointer_cast<View>(blur);
+                  },
+                  true},
         CoverCase{"opaquePictureFilling",
                   [](auto&, View& r) -> std::shared_ptr<View> {
                     return pictureOn(r, 0xFF00FF00u, kit::ContentMode::aspectFill);
@@ -281,6 +359,24 @@ TEST_F(OcclusionTest, ACoverOfTheDrawnBandHidesWhatIsBelowInThatBandOnly) {
   EXPECT_EQ(below_->draws, 1);
   EXPECT_EQ(whole.pixel(5, 5), pixels::kRed);
   EXPECT_EQ(whole.pixel(5, 30), pixels::kBlue);
+}
+
+TEST_F(OcclusionTest, ABlurPaintingItsKeptPictureHidesWhatItReadWithTheSamePixels) {
+  auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::light);
+  blur->setFrame(kScreen);
+  root_->addSubview(blur);
+  blur->setBackdropState(View::BackdropState::redrawn);
+  const kit::Image read = draw();
+  EXPECT_EQ(below_->draws, 1);
+
+  blur->setBackdropState(View::BackdropState::unchanged);
+  const kit::Image kept = draw();
+  EXPECT_EQ(below_->draws, 1) << "the view under the blur was drawn for nothing";
+  EXPECT_EQ(test_support::difference(kept, read), "");
+  // Drawn in a band of the frame too.
+  const kit::Image band = draw(Rect::make(0, 12, 40, 8));
+  EXPECT_EQ(below_->draws, 1);
+  for (int x : {0, 20, 39}) EXPECT_EQ(band.pixel(x, 15), read.pixel(x, 15)) << x;
 }
 
 TEST_F(OcclusionTest, ABlurUncoveredAgainReadsWhatChangedUnderItMeanwhile) {
@@ -409,6 +505,59 @@ TEST_F(OcclusionTest, CardsOnAPageAtFractionalPlacesDrawTheSamePixels) {
     EXPECT_TRUE(covers.uncovered(*page).has_value()) << "the page is partly covered";
     EXPECT_EQ(differenceFromDrawingEverything(*page, screen, scale), "") << "at scale " << scale;
   }
+
+// In the window's frames: a full-screen blur over a wallpaper hides it while nothing under
+// the blur changes, in bands and in whole frames, and reads it again, drawn afresh, when it
+// does. Every frame has the pixels of the same frame drawn whole with everything drawn.
+class KeptBlurWindowTest : public ui_test::WindowFixture {
+ protected:
+  test_support::PinnedWallClock wallClock_;  // first: before the window draws
+
+  KeptBlurWindowTest() {
+    auto content = kit::make<View>();
+    window_->setContentView(content);
+    wallpaper_->setBackgroundColor(Color::rgb(200, 120, 40));
+    content->addSubview(wallpaper_);
+    auto stripe = kit::make<View>(Rect::make(0, 200, 375, 60));
+    stripe->setBackgroundColor(Color::rgb(20, 40, 220));
+    wallpaper_->addSubview(stripe);
+    auto blur = kit::make<kit::VisualEffectView>(kit::BlurEffectStyle::dark);
+    blur->setFrame(kit::Screen::main().bounds());
+    content->addSubview(blur);
+    caption_->setBackgroundColor(Color::white(1.0, 0.5));
+    content->addSubview(caption_);
+  }
+
+  /// Draws the next frame and compares it with the same frame drawn whole; returns how
+  /// often the wallpaper was painted for it.
+  int frame(const std::string& phase) {
+    const int before = wallpaper_->draws;
+    advance(1.0 / 60);
+    window_->renderIfNeeded(canvas_);
+    const int painted = wallpaper_->draws - before;
+    EXPECT_EQ(test_support::difference(canvas_.snapshot(), window_->snapshot(2)), "") << phase;
+    return painted;
+  }
+
+  std::shared_ptr<CountingView> wallpaper_ =
+      kit::make<CountingView>(Rect::make(0, 0, 375, 667));
+  std::shared_ptr<View> caption_ = kit::make<View>(Rect::make(40, 300, 200, 40));
+  kit::Canvas canvas_{{375, 667}, 2};
+};
+
+TEST_F(KeptBlurWindowTest, TheWallpaperIsDrawnOnlyWhenTheBlurReadsIt) {
+  EXPECT_EQ(frame("first frame"), 1);
+  caption_->setBackgroundColor(Color::white(1.0, 0.7));
+  EXPECT_EQ(frame("the caption above the blur changes"), 0);
+  ASSERT_FALSE(window_->lastDamage().empty());
+  EXPECT_LT(window_->lastDamage().front().height, 200) << "drawn whole, not in a band";
+  window_->setNeedsDisplay();
+  EXPECT_EQ(frame("a whole frame"), 0);
+  wallpaper_->subviews().front()->setBackgroundColor(Color::rgb(20, 220, 40));
+  EXPECT_EQ(frame("the wallpaper under the blur changes"), 1);
+  EXPECT_EQ(frame("nothing changes"), 0);
+  caption_->setAlpha(0.5);
+  EXPECT_EQ(frame("the caption fades"), 0);
 }
 
 }  // namespace
