@@ -505,6 +505,7 @@ TEST_F(OcclusionTest, CardsOnAPageAtFractionalPlacesDrawTheSamePixels) {
     EXPECT_TRUE(covers.uncovered(*page).has_value()) << "the page is partly covered";
     EXPECT_EQ(differenceFromDrawingEverything(*page, screen, scale), "") << "at scale " << scale;
   }
+}
 
 // In the window's frames: a full-screen blur over a wallpaper hides it while nothing under
 // the blur changes, in bands and in whole frames, and reads it again, drawn afresh, when it
