@@ -7,7 +7,7 @@
 #   answered   the same call answered with the slide, the call time ticking
 #
 #   scripts/measure-cpu.sh [PROGRAM] [SECONDS] [ROUNDS] [SCREEN]
-#   scripts/measure-cpu.sh build/app/quibo 10 3 360x720@2     (an ordinary build, not CI's sanitized one)
+#   scripts/measure-cpu.sh build/app/quibo 10 3 360x720@2
 #
 # Each scenario starts a fresh quibo (own data and runtime folders), lets it settle and
 # measures ROUNDS stretches of SECONDS. The machine's other load shows in the figures:

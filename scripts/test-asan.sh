@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test programs where screens, timers, animations and closures outlive one
 # another with AddressSanitizer and UndefinedBehaviorSanitizer (into build-asan) and runs
-# them: a use after free, a leak or undefined behaviour fails the run. A quick check beside
-# an ordinary build; CI builds everything with the sanitizers and runs every test under
-# them (scripts/test.sh).
+# them: a use after free, a leak or undefined behaviour fails the run. scripts/test.sh
+# calls it after the ordinary tests; it can also run alone.
 #
 #   scripts/test-asan.sh     # call_tests shell_tests kit_ui_tests kit_media_tests kit_services_tests
 #   QUIBO_ASAN_TESTS="call_tests" scripts/test-asan.sh

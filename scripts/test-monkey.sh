@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds quibo with AddressSanitizer and UBSan (build-asan, beside the sanitizer test
-# programs; QUIBO_ASAN_DIR names another sanitized build folder, such as CI's build-test)
-# and plays a short monkey run with a fixed seed on it (scripts/monkey.sh), so a crash, a
+# programs; QUIBO_ASAN_DIR names another sanitized build folder) and plays a short monkey run with a fixed seed on it (scripts/monkey.sh), so a crash, a
 # use after free or a torn file that random input finds fails the run. scripts/test.sh
 # calls it.
 #
