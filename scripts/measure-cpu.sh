@@ -27,23 +27,17 @@ for tool in Xvfb xdotool python3; do
 done
 [ -x "$program" ] || { echo "no program at $program (build the quibo target)" >&2; exit 1; }
 
-. "$(dirname "$0")/free-display.sh"
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
+. "$(dirname "$0")/private-xvfb.sh"
+server=
 work=$(mktemp -d /tmp/quibo-measure-XXXXXX)
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null || true
-  kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true
+  [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; } || true
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-tries=0
-while [ ! -e "/tmp/.X11-unix/X$display" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
+start_private_xvfb
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11
 
 # User plus system time of PID in clock ticks.

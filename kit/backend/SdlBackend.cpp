@@ -113,6 +113,10 @@ std::optional<std::string> SdlBackend::create(const SdlOptions& options) {
   // defaults: SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment win.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // On X11, SDL drops a click that comes within a few milliseconds of the window gaining
+  // focus, taking it for the click that focused the window. A tap on a call screen that
+  // was not focused must still answer it, as it does in the desktop's other apps.
+  SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return std::string("cannot start the display: ") + SDL_GetError();
   }
