@@ -149,6 +149,54 @@ CameraPortal::Result askAndOpen(GDBusConnection* bus, GMainContext* context, dou
   return granted;
 }
 
+/// Runs `use` with a connection to the session bus of its own, made the thread's default
+/// context meanwhile so that the signals it waits for are dispatched here, whatever loop
+/// the calling thread runs. `failed` gets the error when there is no connection.
+template <typename Use, typename Failed>
+auto withOwnBusConnection(Use use, Failed failed) {
+  GError* error = nullptr;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!address) return failed(error);
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  g_free(address);
+  auto result = bus ? use(bus, context) : failed(error);
+  if (bus) {
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  return result;
+}
+
+CameraPortal::Presence readPresence(GDBusConnection* bus, double seconds) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kCameraInterface, "IsCameraPresent"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, static_cast<int>(seconds * 1000), nullptr, &error);
+  if (!reply) {
+    ErrorPtr dropped(error);
+    return CameraPortal::Presence::unknown;
+  }
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  auto presence = CameraPortal::Presence::unknown;
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) {
+    presence = g_variant_get_boolean(value) ? CameraPortal::Presence::present
+                                            : CameraPortal::Presence::absent;
+  }
+  g_variant_unref(value);
+  return presence;
+}
+
 }  // namespace
 
 bool CameraPortal::sessionBusAvailable() {
@@ -161,29 +209,23 @@ bool CameraPortal::sessionBusAvailable() {
          std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
 }
 
+CameraPortal::Presence CameraPortal::cameraPresence(double timeoutSeconds) {
+  if (!sessionBusAvailable()) return Presence::unknown;
+  return withOwnBusConnection(
+      [&](GDBusConnection* bus, GMainContext*) { return readPresence(bus, timeoutSeconds); },
+      [](GError* error) {
+        ErrorPtr dropped(error);
+        return Presence::unknown;
+      });
+}
+
 CameraPortal::Result CameraPortal::openPipeWireRemote(double timeoutSeconds) {
   if (!sessionBusAvailable()) return outcome(Outcome::noPortal, "no session bus");
-  GError* error = nullptr;
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!address) return callError(error);
-  // A context of this call's own: the Response signal is dispatched here, whatever loop
-  // the calling thread runs.
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address,
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  g_free(address);
-  Result result = bus ? askAndOpen(bus, context, timeoutSeconds) : callError(error);
-  if (bus) {
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
-  }
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
-  return result;
+  return withOwnBusConnection(
+      [&](GDBusConnection* bus, GMainContext* context) {
+        return askAndOpen(bus, context, timeoutSeconds);
+      },
+      callError);
 }
 
 }  // namespace kit::media

@@ -29,9 +29,16 @@ class CameraPortal {
     std::string error;
   };
 
+  enum class Presence { present, absent, unknown };
+
   /// Whether the process has a session bus to ask (its address in the environment, or
   /// the bus socket in XDG_RUNTIME_DIR).
   static bool sessionBusAvailable();
+  /// The portal's IsCameraPresent: whether the desktop sees any camera. Reading it asks
+  /// the user nothing, so a look for cameras can end here on a device without one.
+  /// `unknown` without a bus or portal, or when the portal does not answer in
+  /// `timeoutSeconds` (any thread; blocks).
+  static Presence cameraPresence(double timeoutSeconds);
   /// Asks for the cameras and opens the PipeWire remote, waiting at most `timeoutSeconds`
   /// for each answer (any thread; blocks).
   static Result openPipeWireRemote(double timeoutSeconds);

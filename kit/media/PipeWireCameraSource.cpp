@@ -462,6 +462,9 @@ PipeWireCameraSource::PipeWireCameraSource(double portalTimeout) : portalTimeout
 std::vector<CameraDevice> PipeWireCameraSource::devices() {
   const PipeWireApi* pw = pipeWireApi();
   if (!pw) return {};
+  // A portal that sees no camera is believed: asking for access would put a question to
+  // the user about cameras that are not there.
+  if (CameraPortal::cameraPresence(portalTimeout_) == CameraPortal::Presence::absent) return {};
   std::string error;
   auto connection = connectAsAllowed(*pw, portalTimeout_, accessDenied_, error);
   if (!connection) {

@@ -104,15 +104,18 @@ constexpr const char* kCameraPortalXml = R"(<node>
       <arg type="a{sv}" name="options" direction="in"/>
       <arg type="h" name="fd" direction="out"/>
     </method>
+    <property name="IsCameraPresent" type="b" access="read"/>
   </interface>
 </node>)";
 
 /// A stand-in for the desktop's Camera portal on the private bus: answers AccessCamera
 /// with `response` (0 granted, 1 cancelled) and hands out one end of a socket pair as the
-/// PipeWire remote, keeping the other end for the test to check.
+/// PipeWire remote, keeping the other end for the test to check. IsCameraPresent is
+/// `cameraPresent`.
 class StandInPortal {
  public:
-  StandInPortal(const std::string& address, guint32 response) : response_(response) {
+  StandInPortal(const std::string& address, guint32 response, bool cameraPresent = true)
+      : response_(response), cameraPresent_(cameraPresent) {
     context_ = g_main_context_new();
     loop_ = g_main_loop_new(context_, FALSE);
     g_main_context_push_thread_default(context_);
@@ -128,7 +131,8 @@ class StandInPortal {
           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
       if (owned) g_variant_unref(owned);
       GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kCameraPortalXml, nullptr);
-      static const GDBusInterfaceVTable vtable = {&StandInPortal::onCall, nullptr, nullptr, {}};
+      static const GDBusInterfaceVTable vtable = {&StandInPortal::onCall,
+                                                  &StandInPortal::onGetProperty, nullptr, {}};
       g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop",
                                         node->interfaces[0], &vtable, this, nullptr, nullptr);
       g_dbus_node_info_unref(node);
@@ -193,7 +197,13 @@ class StandInPortal {
     g_object_unref(fds);
   }
 
+  static GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                 const gchar*, GError**, gpointer data) {
+    return g_variant_new_boolean(static_cast<StandInPortal*>(data)->cameraPresent_);
+  }
+
   guint32 response_;
+  bool cameraPresent_;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   GDBusConnection* bus_ = nullptr;
@@ -257,10 +267,38 @@ TEST_F(CameraPortalTest, ARefusalIsKeptAndNoOtherWayIsTaken) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Camera: camera access was not granted"), 1);
 }
 
+// The portal tells whether the desktop has a camera without asking the user anything; a
+// portal that has none is believed, so no question about absent cameras is put.
+TEST_F(CameraPortalTest, APortalThatSeesNoCameraIsNotAskedForAccess) {
+  {
+    StandInPortal portal(bus_->address(), 0, false);
+    ASSERT_TRUE(portal.ready());
+    EXPECT_EQ(CameraPortal::cameraPresence(5), CameraPortal::Presence::absent);
+    auto pipewire = std::make_shared<PipeWireCameraSource>(5);
+    auto webcams = std::make_shared<ListedSource>(
+        "v4l2", std::vector<CameraDevice>{{"/dev/video0", "Webcam", {}}});
+    SystemCameraSource system({pipewire, webcams});
+    EXPECT_EQ(system.devices().size(), 1u) << "a camera the portal does not show is still one";
+    EXPECT_EQ(portal.accessRequests(), 0);
+    EXPECT_FALSE(pipewire->accessRefused());
+    EXPECT_TRUE(kit::console::captured().empty());
+  }
+  {
+    // Refused, so that the look ends at the portal's answer.
+    StandInPortal portal(bus_->address(), 1, true);
+    ASSERT_TRUE(portal.ready());
+    EXPECT_EQ(CameraPortal::cameraPresence(5), CameraPortal::Presence::present);
+    PipeWireCameraSource pipewire(5);
+    EXPECT_TRUE(pipewire.devices().empty());
+    EXPECT_EQ(portal.accessRequests(), 1) << "a camera is there: access is asked for";
+  }
+}
+
 // A bus without the portal is the desktop without one: the direct connection is tried,
 // and with no PipeWire daemon either the next source answers.
 TEST_F(CameraPortalTest, WithoutThePortalThePipeWireDaemonThenV4l2AreAsked) {
   EXPECT_EQ(CameraPortal::openPipeWireRemote(5).outcome, CameraPortal::Outcome::noPortal);
+  EXPECT_EQ(CameraPortal::cameraPresence(5), CameraPortal::Presence::unknown);
   auto pipewire = std::make_shared<PipeWireCameraSource>(5);
   EXPECT_TRUE(pipewire->devices().empty());
   EXPECT_FALSE(pipewire->accessRefused());
@@ -282,6 +320,7 @@ TEST(PipeWireCameraSourceTest, WithNeitherBusNorDaemonThereAreNoCamerasAndNoComp
   kit::console::clearCaptured();
   EXPECT_FALSE(CameraPortal::sessionBusAvailable());
   EXPECT_EQ(CameraPortal::openPipeWireRemote(1).outcome, CameraPortal::Outcome::noPortal);
+  EXPECT_EQ(CameraPortal::cameraPresence(1), CameraPortal::Presence::unknown);
   PipeWireCameraSource source(1);
   EXPECT_TRUE(source.devices().empty());
   EXPECT_FALSE(source.accessRefused());
