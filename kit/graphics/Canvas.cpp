@@ -21,6 +21,24 @@ namespace kit {
 
 namespace {
 
+// A shadow's mask placed a fraction of a device pixel off the pixel grid is resampled for
+// every pixel it covers, about four times the work of a plain copy: a scrolling grid of
+// shadowed cards spent half its frame there. Under a plain scale-and-move transform the
+// mask is placed on whole device pixels instead; a blurred shadow moved by less than half
+// a device pixel looks the same.
+Point wholeDevicePixels(cairo_t* cr, Point user) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0) return user;
+  double x = user.x, y = user.y;
+  cairo_user_to_device(cr, &x, &y);
+  if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9)) return user;
+  x = std::round(x);
+  y = std::round(y);
+  cairo_device_to_user(cr, &x, &y);
+  return {x, y};
+}
+
 double saneScale(double scale) {
   return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
@@ -304,8 +322,9 @@ void Canvas::drawShadow(const Rect& rect, double cornerRadius, const Color& colo
     return;
   }
   setColor(cr_, color);
-  cairo_mask_surface(cr_, mask.surface.get(), shape.minX() - mask.padding.width,
-                     shape.minY() - mask.padding.height);
+  const Point placed = wholeDevicePixels(
+      cr_, {shape.minX() - mask.padding.width, shape.minY() - mask.padding.height});
+  cairo_mask_surface(cr_, mask.surface.get(), placed.x, placed.y);
 }
 
 void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode,
