@@ -42,18 +42,18 @@ class KeptTranslucentBackdrop {
     bool operator==(const Key& other) const;
   };
 
-  /// Composites with `alpha` the group in which `paintPicture` paints the view's picture,
-  /// from kept pixels, made now if `key` differs from the last one, through the rounded
-  /// bounds (the canvas is not clipped to them yet); `paintPicture` draws into the canvas it is
-  /// given, in the view's coordinates. False, drawing nothing, when the canvas's clip is
-  /// more than the shape and whole device pixels.
+  /// Clips to the rounded bounds (the canvas is not clipped to them yet) and composites
+  /// with `alpha` the group in which `paintPicture` paints the view's picture, in the view's
+  /// coordinates: the group kept for `key`, or one drawn now (and kept when the last one
+  /// was drawn for the same key). False, drawing nothing, when the canvas's clip around the
+  /// shape is not boxes on whole device pixels.
   bool draw(Canvas& canvas, const Key& key, double alpha,
             const std::function<void(Canvas&)>& paintPicture);
-  /// Drops the kept pixels (the view reads its backdrop again, or went).
+  /// Drops the kept group (the view reads its backdrop again, or forgot it).
   void clear();
-  /// True while pixels are kept (for tests).
+  /// True while a group is kept (for tests).
   bool holdsPixels() const { return group_ != nullptr; }
-  /// How many times the kept pixels were made (for tests and measurements).
+  /// How many groups were kept (for tests and measurements).
   std::uint64_t makeCount() const { return makes_; }
 
  private:
