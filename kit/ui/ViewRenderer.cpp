@@ -11,6 +11,7 @@
 #include "kit/ui/LayerCache.h"
 #include "kit/ui/Occlusion.h"
 #include "kit/ui/View.h"
+#include "kit/ui/VisualEffectView.h"
 
 namespace kit {
 
@@ -121,11 +122,21 @@ void drawShadow(const View& view, const Surface& surface, double alpha, Canvas& 
                     layer.shadowRadius(), surface.corners);
 }
 
+/// A translucent blur view showing the picture it kept composites its group from kept
+/// pixels (KeptTranslucentBackdrop.h); it clips to its rounded bounds itself, once it knows
+/// the frame's clip lets it.
+bool drawKeptTranslucentBackdrop(View& view, const Surface& surface, double alpha,
+                                 Canvas& canvas) {
+  auto* blur = dynamic_cast<VisualEffectView*>(&view);
+  return blur && blur->drawTranslucentBackdrop(canvas, surface.bounds, alpha);
+}
+
 void drawBackdrop(View& view, const Surface& surface, double alpha, Canvas& canvas) {
   if (!view.drawsBackdrop()) return;
   CanvasState state(canvas);
-  canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
   bool translucent = alpha < kOpaqueAlpha;
+  if (translucent && drawKeptTranslucentBackdrop(view, surface, alpha, canvas)) return;
+  canvas.clipRoundedRect(surface.bounds, surface.cornerRadius, surface.corners);
   if (translucent) canvas.beginGroup();
   view.drawBackdrop(canvas, surface.bounds);
   if (translucent) canvas.endGroup(alpha);

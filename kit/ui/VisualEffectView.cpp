@@ -213,6 +213,31 @@ void VisualEffectView::drawBackdrop(Canvas& canvas, const Rect& bounds) {
   paintBlurred(canvas, reuse ? *shownBlur_ : *cachedBlur_, area);
 }
 
+void VisualEffectView::forgetBackdrop() {
+  shownBlur_.reset();
+  translucent_.clear();
+}
+
+bool VisualEffectView::drawTranslucentBackdrop(Canvas& canvas, const Rect& bounds, double alpha) {
+  // A snapshot reads as always and leaves what the window's frames keep alone.
+  if (backdropState() == BackdropState::offscreen) return false;
+  if (!effect_ || bounds.isEmpty() || !paintsShownBlur(bounds)) {
+    // A picture read afresh is shown once; keeping it would only add a copy.
+    translucent_.clear();
+    return false;
+  }
+  const double radius = presentationCornerRadius();
+  const CornerMask corners = layer().maskedCorners();
+  cairo_matrix_t m;
+  cairo_get_matrix(canvas.context(), &m);
+  const KeptTranslucentBackdrop::Key key{
+      *shownBlur_, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, bounds, radius, corners};
+  // What drawBackdrop() paints into the renderer's group when it reuses the picture.
+  return translucent_.draw(canvas, key, alpha, [&](Canvas& group) {
+    paintBlurred(group, *shownBlur_, shownArea_);
+  });
+}
+
 void VisualEffectView::paintBlurred(Canvas& canvas, const Image& picture, const Rect& area) const {
   canvas.save();
   // The blurred pixels replace the sharp ones: where the backdrop is translucent the sharp
@@ -225,7 +250,7 @@ void VisualEffectView::paintBlurred(Canvas& canvas, const Image& picture, const 
 void VisualEffectView::setPictureBackdrop(std::optional<PictureBackdrop> backdrop) {
   pictureBackdrop_ = std::move(backdrop);
   // What the view showed came from the other source.
-  shownBlur_.reset();
+  forgetBackdrop();
   setNeedsDisplay();
 }
 

@@ -23,6 +23,7 @@
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/KeptTranslucentBackdrop.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -62,9 +63,16 @@ class VisualEffectView : public View {
   /// pixel of its bounds and reads nothing, so what lies under it need not be drawn.
   bool coversBoundsOpaquely() const override;
   void draw(Canvas& canvas, const Rect& bounds) override;
-  void forgetBackdrop() override { shownBlur_.reset(); }
+  void forgetBackdrop() override;
   double backdropReach() const override { return kBlurRadius; }
   void drawBackdrop(Canvas& canvas, const Rect& bounds) override;
+  /// The backdrop of a view below full opacity: what the renderer's group (drawBackdrop()
+  /// into a group clipped to the rounded bounds, composited with `alpha`) gives, from kept
+  /// pixels while the view paints the picture it kept (KeptTranslucentBackdrop.h). False,
+  /// drawing nothing, when it cannot: the renderer draws the group then.
+  bool drawTranslucentBackdrop(Canvas& canvas, const Rect& bounds, double alpha);
+  /// What drawTranslucentBackdrop() keeps (for tests and measurements).
+  const KeptTranslucentBackdrop& keptTranslucentBackdrop() const { return translucent_; }
 
  private:
   /// True when drawBackdrop() in `bounds` paints the picture the window's last frame showed
@@ -99,6 +107,8 @@ class VisualEffectView : public View {
   // (snapshots may blur other backdrops in between).
   std::optional<Image> shownBlur_;
   Rect shownArea_;
+  // That picture as a translucent view composites it.
+  KeptTranslucentBackdrop translucent_;
 };
 
 }  // namespace kit
