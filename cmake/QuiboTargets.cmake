@@ -25,6 +25,24 @@ function(quibo_sanitized_hot_loops target)
   endif()
 endfunction()
 
+# Headers nearly every source includes, parsed once per target instead of once per file:
+# the standard library's, and for targets above the kit's ui the view header, which brings
+# the canvas, layers and geometry with it. A call screen's source compiles in a little over
+# half the time (docs/build.md).
+set(QUIBO_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <functional> <map>
+    <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+set(QUIBO_UI_HEADERS ${QUIBO_COMMON_HEADERS} "${CMAKE_SOURCE_DIR}/kit/ui/View.h")
+
+# quibo_precompiled_headers(target [UI])
+function(quibo_precompiled_headers target)
+  cmake_parse_arguments(PCH "UI" "" "" ${ARGN})
+  if(PCH_UI)
+    target_precompile_headers(${target} PRIVATE ${QUIBO_UI_HEADERS})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QUIBO_COMMON_HEADERS})
+  endif()
+endfunction()
+
 # Collects the sources of a folder tree; new files are picked up on the next build.
 function(quibo_glob_sources out)
   set(all)

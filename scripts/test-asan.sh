@@ -27,14 +27,38 @@ export QUIBO_RESOURCES=$PWD/resources
 # process's life (lsan-suppressions.txt) cannot be told from a leak of ours. Those tests run
 # apart with the full unwinder, too slow for whole programs.
 declare -A full_unwind_tests=([kit_services_tests]="Eds*")
+
+# Runs a test program split into one shard per core, side by side (the tests already run
+# as separate processes in parallel under CTest, so they do not share state). A shard that
+# fails prints all it wrote; one that passes, its summary.
+run_sharded() {
+  local shards pids=() logs=() status=0 i
+  shards=$(nproc)
+  for ((i = 0; i < shards; i++)); do
+    logs+=("$(mktemp)")
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$@" --gtest_brief=1 >"${logs[i]}" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if wait "${pids[i]}"; then
+      grep -E '^\[(==========| *PASSED *| *SKIPPED *)\]' "${logs[i]}" || true
+    else
+      status=1
+      cat "${logs[i]}"
+    fi
+    rm -f "${logs[i]}"
+  done
+  return $status
+}
+
 for program in "${programs[@]}"; do
   echo "test-asan: $program"
   apart=${full_unwind_tests[$program]:-}
   if [ -z "$apart" ]; then
-    "$dir/tests/$program" --gtest_brief=1
+    run_sharded "$dir/tests/$program"
     continue
   fi
-  "$dir/tests/$program" --gtest_brief=1 --gtest_filter="-$apart"
+  run_sharded "$dir/tests/$program" --gtest_filter="-$apart"
   ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" \
     "$dir/tests/$program" --gtest_brief=1 --gtest_filter="$apart"
 done
