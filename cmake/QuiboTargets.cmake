@@ -28,13 +28,18 @@ endfunction()
 # Headers nearly every source includes, parsed once per target instead of once per file:
 # the standard library's, and for targets above the kit's ui the view header, which brings
 # the canvas, layers and geometry with it. A call screen's source compiles in a little over
-# half the time (docs/build.md).
+# half the time (docs/build.md). Only in the sanitized build: at -O2, GCC 12 reports
+# libstdc++'s inlined string code as writes out of bounds when its headers come
+# precompiled (GCC bug 105329, no longer hidden as a system header's), in several files.
 set(QUIBO_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <functional> <map>
     <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
 set(QUIBO_UI_HEADERS ${QUIBO_COMMON_HEADERS} "${CMAKE_SOURCE_DIR}/kit/ui/View.h")
 
 # quibo_precompiled_headers(target [UI])
 function(quibo_precompiled_headers target)
+  if(NOT QUIBO_ASAN)
+    return()
+  endif()
   cmake_parse_arguments(PCH "UI" "" "" ${ARGN})
   if(PCH_UI)
     target_precompile_headers(${target} PRIVATE ${QUIBO_UI_HEADERS})
