@@ -104,7 +104,15 @@ bool claimsImpossibleBitmapHeader(std::span<const std::uint8_t> bytes) {
   const std::uint32_t headerLength = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) |
                                      (static_cast<std::uint32_t>(bytes[17]) << 24);
   constexpr std::array<std::uint32_t, 8> kKnownLengths = {12, 16, 40, 52, 56, 64, 108, 124};
-  return std::find(kKnownLengths.begin(), kKnownLengths.end(), headerLength) == kKnownLengths.end();
+  if (std::find(kKnownLengths.begin(), kKnownLengths.end(), headerLength) == kKnownLengths.end()) {
+    return true;
+  }
+  // And with the colour table the header's count of colours claims (four bytes an entry,
+  // right after the header), which must lie inside the file too.
+  if (headerLength < 40 || bytes.size() < 50) return false;
+  const std::uint64_t coloursUsed = bytes[46] | (bytes[47] << 8) | (bytes[48] << 16) |
+                                    (static_cast<std::uint32_t>(bytes[49]) << 24);
+  return 14 + headerLength + 4 * coloursUsed > bytes.size();
 }
 
 // Feeds the bytes to gdk-pixbuf's incremental loader. The loader is always closed, even
@@ -112,7 +120,7 @@ bool claimsImpossibleBitmapHeader(std::span<const std::uint8_t> bytes) {
 GObjectPtr<GdkPixbuf> decodePixbuf(std::span<const std::uint8_t> bytes, std::string& error,
                                    int longestSide = kMaxDecodedSide, int shortestSide = 0) {
   if (claimsImpossibleBitmapHeader(bytes)) {
-    error = "not a bitmap: impossible header length";
+    error = "not a bitmap: its header claims more than the file holds";
     return nullptr;
   }
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BuildInfo.h"
@@ -251,14 +253,62 @@ TEST_F(ImageDecodeTest, APictureClaimingBillionsOfPixelsIsRefusedBeforeItsPixels
   EXPECT_TRUE(kit::Image::fromBytes(withClaimedSize(makeJpeg(), 8, 4)).has_value());
 }
 
-TEST_F(ImageDecodeTest, ABitmapClaimingAGiantHeaderIsRefusedBeforeItsBufferIsAllocated) {
-  // The fuzzer's file: "BM" and a 14-byte file header in front of a JPEG, whose first
-  // bytes then read as a header length of 3.7 GB.
-  Bytes bitmap = {'B', 'M', 0xC6, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0};
+// A 2 x 2 bitmap of 8 bits a pixel: a file header, a 40-byte header, `paletteEntries`
+// colours (entry i is grey i * 100) of which the header says `coloursUsed`, and the rows.
+Bytes makeBitmap(std::uint32_t coloursUsed, std::uint32_t paletteEntries) {
+  auto put = [](Bytes& bytes, std::uint32_t value, int length) {
+    for (int i = 0; i < length; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const std::uint32_t pixelsOffset = 14 + 40 + 4 * paletteEntries;
+  Bytes bitmap = {'B', 'M'};
+  put(bitmap, pixelsOffset + 8, 4);
+  put(bitmap, 0, 4);
+  put(bitmap, pixelsOffset, 4);
+  for (auto [value, length] : {std::pair{40u, 4}, {2u, 4}, {2u, 4}, {1u, 2}, {8u, 2}, {0u, 4},
+                               {8u, 4}, {2835u, 4}, {2835u, 4}, {coloursUsed, 4}, {0u, 4}}) {
+    put(bitmap, value, length);
+  }
+  for (std::uint32_t i = 0; i < paletteEntries; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * 100);
+    bitmap.insert(bitmap.end(), {grey, grey, grey, 0});
+  }
+  bitmap.insert(bitmap.end(), {1, 0, 0, 0, 0, 1, 0, 0});  // rows padded to four bytes
+  return bitmap;
+}
+
+// gdk-pixbuf's BMP reader allocates what a header claims before it reads on; the fuzzer
+// found both files that made it ask for gigabytes.
+TEST_F(ImageDecodeTest, ABitmapClaimingMoreThanItHoldsIsRefusedBeforeItsBufferIsAllocated) {
+  // "BM" and a 14-byte file header in front of a JPEG, whose first bytes then read as a
+  // header length of 3.7 GB.
+  Bytes giantHeader = {'B', 'M', 0xC6, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0};
   Bytes jpeg = makeJpeg();
-  bitmap.insert(bitmap.end(), jpeg.begin(), jpeg.end());
-  EXPECT_FALSE(kit::Image::fromBytes(bitmap).has_value());
-  EXPECT_FALSE(kit::Image::fromFile(save("giant-header.bmp", bitmap)).has_value());
+  giantHeader.insert(giantHeader.end(), jpeg.begin(), jpeg.end());
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"giant header", giantHeader},
+      {"colour table of three billion entries", makeBitmap(0xBB00001A, 2)},
+      {"colour table past the end of the file", makeBitmap(40, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::console::clearCaptured();
+    EXPECT_FALSE(kit::Image::fromBytes(c.bytes).has_value());
+    EXPECT_FALSE(kit::Image::fromFile(save("claims.bmp", c.bytes)).has_value());
+    const auto& lines = kit::console::captured();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("its header claims more than the file holds"), std::string::npos)
+        << lines.back();
+  }
+  // The same bitmap with the colours it holds decodes, with its colours.
+  auto decoded = kit::Image::fromBytes(makeBitmap(2, 2));
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->widthPx(), 2);
+  EXPECT_EQ(decoded->pixel(0, 1), 0xFF646464u);  // the top row is stored last
+  EXPECT_EQ(decoded->pixel(1, 1), 0xFF000000u);
 }
 
 TEST_F(ImageDecodeTest, AVeryLongPictureIsDecodedScaledToItsLongestAllowedSide) {
