@@ -30,7 +30,7 @@ endfunction()
 # the canvas, layers and geometry with it. A call screen's source compiles in a little over
 # half the time (docs/build.md). Only in the sanitized build: at -O2, GCC 12 reports
 # libstdc++'s inlined string code as writes out of bounds when its headers come
-# precompiled (GCC bug 105329, no longer hidden as a system header's), in several files.
+# precompiled (GCC bug 105329), in three of our files.
 set(QUIBO_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <functional> <map>
     <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
 set(QUIBO_UI_HEADERS ${QUIBO_COMMON_HEADERS} "${CMAKE_SOURCE_DIR}/kit/ui/View.h")
