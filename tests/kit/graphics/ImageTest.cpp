@@ -307,7 +307,7 @@ TEST_F(ImageDecodeTest, ABitmapClaimingMoreThanItHoldsIsRefusedBeforeItsBufferIs
   auto decoded = kit::Image::fromBytes(makeBitmap(2, 2));
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->widthPx(), 2);
-  EXPECT_EQ(decoded->pixel(0, 1), 0xFF646464u);  // the top row is stored last
+  EXPECT_EQ(decoded->pixel(0, 1), 0xFF646464u);  // the bottom row, stored first
   EXPECT_EQ(decoded->pixel(1, 1), 0xFF000000u);
 }
 
