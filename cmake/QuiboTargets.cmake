@@ -28,24 +28,29 @@ endfunction()
 # Headers nearly every source includes, parsed once per target instead of once per file:
 # the standard library's, and for targets above the kit's ui the view header, which brings
 # the canvas, layers and geometry with it. A call screen's source compiles in a little over
-# half the time (docs/build.md). Only in the sanitized build: at -O2, GCC 12 reports
-# libstdc++'s inlined string code as writes out of bounds when its headers come
-# precompiled (GCC bug 105329), in three of our files.
+# half the time (docs/build.md).
 set(QUIBO_COMMON_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <functional> <map>
     <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
 set(QUIBO_UI_HEADERS ${QUIBO_COMMON_HEADERS} "${CMAKE_SOURCE_DIR}/kit/ui/View.h")
 
+# With libstdc++'s headers precompiled, GCC 12 at -O2 reports its own inlined string code as
+# writes out of bounds (GCC bug 105329, `std::string(constant) + "text"`), and -Werror would
+# stop the build on reports that are false. GCC 13 no longer makes them; the sanitized build
+# still catches a real overrun at run time.
+set(QUIBO_PCH_FALSE_WARNINGS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(QUIBO_PCH_FALSE_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+endif()
+
 # quibo_precompiled_headers(target [UI])
 function(quibo_precompiled_headers target)
-  if(NOT QUIBO_ASAN)
-    return()
-  endif()
   cmake_parse_arguments(PCH "UI" "" "" ${ARGN})
   if(PCH_UI)
     target_precompile_headers(${target} PRIVATE ${QUIBO_UI_HEADERS})
   else()
     target_precompile_headers(${target} PRIVATE ${QUIBO_COMMON_HEADERS})
   endif()
+  target_compile_options(${target} PRIVATE ${QUIBO_PCH_FALSE_WARNINGS})
 endfunction()
 
 # Collects the sources of a folder tree; new files are picked up on the next build.
