@@ -59,6 +59,13 @@ double fadeProgress(double start, double duration, double time) {
   return std::clamp((time - start) / duration, 0.0, 1.0);
 }
 
+/// The content's opacity at `x` (points): full at the band's centre, falling off in a
+/// straight line to `dim` at its edges and beyond.
+double bandCoverage(double x, double center, double halfBand, double dim) {
+  double fromCenter = std::min(std::abs(x - center) / halfBand, 1.0);
+  return dim + (1.0 - dim) * (1.0 - fromCenter);
+}
+
 }  // namespace
 
 ShimmerView::ShimmerView() {
@@ -212,6 +219,14 @@ EdgeInsets ShimmerView::drawingOutsets() const {
   return outsets;
 }
 
+Rect ShimmerView::drawingArea(const Rect& bounds) const {
+  const bool paintsOwnLayer = !presentationBackgroundColor().isClear() ||
+                              layer().borderWidth() > 0 || drawsBackdrop();
+  // While the bounds animate, the caption's place in them is not known here.
+  if (!content_ || paintsOwnLayer || bounds != this->bounds()) return View::drawingArea(bounds);
+  return contentArea(captionReach(*content_));
+}
+
 void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   double time = now();
   double dim = dimLevel(time);
@@ -228,25 +243,46 @@ void ShimmerView::draw(Canvas& canvas, const Rect& bounds) {
   ViewRenderer::drawContent(*host_, canvas);
   cairo_pattern_t* content = cairo_pop_group(cr);
 
-  cairo_pattern_t* mask = nullptr;
   std::optional<double> center = shimmering_ ? bandCenter(time) : std::nullopt;
   double halfBand = bounds.width() * highlightLength_ / 2;
-  if (center && halfBand > 0) {
-    mask = cairo_pattern_create_linear(*center - halfBand, 0, *center + halfBand, 0);
+  cairo_save(cr);
+  cairo_set_source(cr, content);
+  if (!center || !(halfBand > 0)) {
+    cairo_paint_with_alpha(cr, dim);
+  } else if (!maskWithBandRows(canvas, *center, halfBand, dim)) {
+    cairo_pattern_t* mask =
+        cairo_pattern_create_linear(*center - halfBand, 0, *center + halfBand, 0);
     cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, dim);
     cairo_pattern_add_color_stop_rgba(mask, 0.5, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, dim);
     cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
-  } else {
-    mask = cairo_pattern_create_rgba(0, 0, 0, dim);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
   }
-  cairo_save(cr);
-  cairo_set_source(cr, content);
-  cairo_mask(cr, mask);
   cairo_restore(cr);
-  cairo_pattern_destroy(mask);
   cairo_pattern_destroy(content);
   canvas.restore();
+}
+
+bool ShimmerView::maskWithBandRows(Canvas& canvas, double center, double halfBand, double dim) {
+  cairo_t* cr = canvas.context();
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  // Rows of the band are alike in device pixels only while the view is not turned.
+  if (m.xy != 0 || m.yx != 0 || m.xx == 0) return false;
+  const Rect clip = canvas.deviceClipExtents();
+  const PixelRect area = PixelRect::covering(clip, 1);
+  if (area.isEmpty()) return true;  // nothing to draw
+  auto coverage = [&](double deviceX) {
+    double x = (deviceX - m.x0) / m.xx;
+    return bandCoverage(x, center, halfBand, dim);
+  };
+  cairo_surface_t* mask = bandMask_.fill(area, coverage);
+  if (!mask) return false;
+  cairo_identity_matrix(cr);  // the source stays where it was set
+  cairo_mask_surface(cr, mask, area.x, area.y);
+  cairo_set_matrix(cr, &m);
+  return true;
 }
 
 }  // namespace kit

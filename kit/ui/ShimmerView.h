@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/foundation/Timer.h"
+#include "kit/graphics/RowMask.h"
 #include "kit/ui/FrameRequest.h"
 #include "kit/ui/View.h"
 
@@ -56,6 +57,9 @@ class ShimmerView : public View {
   void draw(Canvas& canvas, const Rect& bounds) override;
   /// As far as the content paints past the bounds (a caption's glyph overhangs).
   EdgeInsets drawingOutsets() const override;
+  /// Only the caption's reach while the view paints nothing of its own: the band's steps
+  /// damage the caption's rows, not the whole view.
+  Rect drawingArea(const Rect& bounds) const override;
   /// Changes with the content it draws (kept hidden from the renderer), the dim level and
   /// the band's place: still during the pause between sweeps.
   std::uint64_t contentStamp() const override;
@@ -73,6 +77,9 @@ class ShimmerView : public View {
   /// True when the band or the dim level can change what the window shows: the content
   /// shows and so does this view, in a window.
   bool showsMotion() const;
+  /// Masks the set source with the band as rows of coverage, in device pixels; false when
+  /// the transform turns the view, which the gradient mask then handles.
+  bool maskWithBandRows(Canvas& canvas, double center, double halfBand, double dim);
 
   std::shared_ptr<View> host_;
   std::shared_ptr<View> content_;
@@ -89,6 +96,7 @@ class ShimmerView : public View {
   double dimAtStop_ = 1;   // the dim level when it switched off, faded back to 1
   std::optional<FrameRequest> frames_;  // held while moving; wanted while it shows
   Timer endFadeTimer_;
+  RowMask bandMask_;  // refilled each frame the band moves
 };
 
 }  // namespace kit

@@ -373,6 +373,11 @@ EdgeInsets View::drawingOutsets() const {
   return typeid(*this) == typeid(View) ? EdgeInsets{} : EdgeInsets::all(kOverhang);
 }
 
+Rect View::drawingArea(const Rect& bounds) const {
+  const EdgeInsets outsets = drawingOutsets();
+  return bounds.inset({-outsets.top, -outsets.left, -outsets.bottom, -outsets.right});
+}
+
 void View::draw(Canvas& canvas, const Rect& bounds) {
   (void)canvas;
   (void)bounds;

@@ -152,6 +152,10 @@ class View : public std::enable_shared_from_this<View> {
   virtual std::uint64_t contentStamp() const;
   /// How far draw() may paint outside the bounds (text overhangs, strokes).
   virtual EdgeInsets drawingOutsets() const;
+  /// Where the view may paint itself, in its bounds coordinates, given its (presentation)
+  /// bounds: the bounds grown by drawingOutsets(). A view that paints only part of its
+  /// bounds (a caption in a tall view) narrows it, so that its changes damage only that.
+  virtual Rect drawingArea(const Rect& bounds) const;
   /// A number no other view of this run has (the damage tracker's key).
   std::uint64_t serial() const { return serial_; }
   /// Draws the view's own content in its bounds (after the background, before subviews).

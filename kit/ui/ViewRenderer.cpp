@@ -271,8 +271,7 @@ bool ViewRenderer::paintsShadow(const View& view, const Rect& bounds) {
 }
 
 Rect ViewRenderer::paintedArea(const View& view, const Rect& bounds) {
-  EdgeInsets outsets = view.drawingOutsets();
-  Rect area = bounds.inset({-outsets.top, -outsets.left, -outsets.bottom, -outsets.right});
+  Rect area = view.drawingArea(bounds);
   const Layer& layer = view.layer();
   if (paintsShadow(view, bounds)) {
     // The blurred mask reaches 3 deviations (blur / 2) past the shape, plus a pixel.

@@ -36,7 +36,8 @@ class ViewRenderer {
   /// point; nothing for a view without area.
   static std::optional<Image> snapshot(View& view, double scale);
   /// Where `view` can paint, in its bounds coordinates (`bounds` are its presentation
-  /// bounds): the bounds, what draw() reaches past them, and the shadow.
+  /// bounds): its drawing area (the bounds and what draw() reaches past them), and the
+  /// shadow.
   static Rect paintedArea(const View& view, const Rect& bounds);
   /// True when `view`, drawn at `alpha`, paints its inside (background, content, subviews)
   /// into an offscreen group that is composited afterwards: until then that paint is not

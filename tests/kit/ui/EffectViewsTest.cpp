@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -229,14 +230,19 @@ struct ShimmerScene {
     shimmer->setShimmeringOpacity(0.1);
     shimmer->setEndFadeDuration(0.5);
   }
-  /// The opacity of each column of the drawn content.
-  std::vector<int> columns() {
+  /// The opacity of each column of the drawn content (in points, from the left of the
+  /// view), drawn at `scale` pixels per point, and `turned` half a turn on the canvas.
+  std::vector<int> columns(double scale = 1, bool turned = false) {
     shimmer->layoutIfNeeded();
-    kit::Canvas canvas({200, 20}, 1);
+    kit::Canvas canvas({200, 20}, scale);
+    if (turned) canvas.concat(kit::AffineTransform::translation(200, 20).rotated(M_PI));
     kit::ViewRenderer::draw(*shimmer, canvas);
     kit::Image pixels = canvas.snapshot();
     std::vector<int> alphas;
-    for (int x = 0; x < 200; ++x) alphas.push_back(alphaOf(pixels.pixel(x, 10)));
+    for (int x = 0; x < 200; ++x) {
+      int column = static_cast<int>((turned ? 199 - x : x) * scale);
+      alphas.push_back(alphaOf(pixels.pixel(column, static_cast<int>(10 * scale))));
+    }
     return alphas;
   }
   std::shared_ptr<kit::ShimmerView> shimmer =
@@ -266,6 +272,28 @@ TEST_F(EffectViewsTest, ShimmerBandSweepsRightAtItsSpeed) {
     EXPECT_NEAR(brightestColumn(alphas), c.expectedCentre, 1);
     EXPECT_GT(alphas[c.expectedCentre], 245);
     EXPECT_NEAR(alphas[(c.expectedCentre + 100) % 200], 26, 2);  // dim: 0.1 opacity
+  }
+}
+
+// The band is drawn as rows of coverage in device pixels while the view is upright, and
+// as a gradient when it is turned: both show the same band, at any scale.
+TEST_F(EffectViewsTest, ShimmerBandIsTheSameAtAnyScaleAndTurned) {
+  ShimmerScene scene;
+  scene.shimmer->setShimmering(true);
+  clock_->set(0.5);
+  const std::vector<int> upright = scene.columns();
+  struct Case {
+    const char* name;
+    double scale;
+    bool turned;
+  };
+  for (Case c : {Case{"at 3x", 3, false}, Case{"turned", 1, true}, Case{"turned at 2x", 2, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> drawn = scene.columns(c.scale, c.turned);
+    // A column's centre lies a little apart at other scales: the band's slope is about
+    // nine steps a point.
+    for (int x = 0; x < 200; ++x) ASSERT_NEAR(drawn[x], upright[x], 10) << "column " << x;
+    EXPECT_NEAR(brightestColumn(drawn), 90, 1);
   }
 }
 

@@ -271,6 +271,37 @@ TEST_F(WindowTest, AShimmerThatShowsNothingAsksForNoFramesAndDamagesNothing) {
   }
 }
 
+// A caption in a tall shimmer: a step of its band damages the caption's rows, unless the
+// shimmer paints a background of its own over its whole bounds.
+TEST_F(WindowTest, AShimmerStepDamagesOnlyTheRowsItsCaptionPaints) {
+  struct Case {
+    const char* name;
+    kit::Color background;
+    int fewestRows, mostRows;
+  };
+  for (const Case& c : {Case{"caption only", kit::Color::clear(), 17, 50},
+                        Case{"with a background", kit::Color::systemRed(), 100, 130}}) {
+    SCOPED_TRACE(c.name);
+    auto shimmer = kit::make<kit::ShimmerView>(Rect::make(0, 0, 200, 100));
+    shimmer->setBackgroundColor(c.background);
+    auto caption = kit::make<kit::Label>("slide to answer");
+    shimmer->setContentView(caption);
+    shimmer->setShimmering(true);
+    card_->addSubview(shimmer);
+    renderIfNeeded();
+    advance(0.3);
+    ASSERT_TRUE(renderIfNeeded());
+    kit::PixelRect damaged;
+    for (const kit::PixelRect& drawn : window_->lastDamage()) damaged = damaged.unite(drawn);
+    // The card is at (50, 100), the caption in the middle of the shimmer.
+    EXPECT_TRUE(damaged.contains(kit::PixelRect{100, 148, 100, 4})) << "the caption's middle";
+    EXPECT_GE(damaged.height, c.fewestRows);
+    EXPECT_LE(damaged.height, c.mostRows);
+    shimmer->removeFromSuperview();
+    renderIfNeeded();
+  }
+}
+
 // --- the drawn status bar and home indicator
 
 class ChromePixelsTest : public WindowTest {
