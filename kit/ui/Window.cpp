@@ -257,8 +257,7 @@ void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const s
     const PixelRect drawn =
         PixelRect{frame.x, rect.y - kScratchMargin, frame.width, rect.height + 2 * kScratchMargin}
             .intersection(frame);
-    cairo_surface_t* scratch =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drawn.width, drawn.height);
+    cairo_surface_t* scratch = scratchSurface(drawn.width, drawn.height);
     cairo_surface_set_device_offset(scratch, -drawn.x, -drawn.y);
     cairo_t* cr = cairo_create(scratch);
     cairo_scale(cr, canvas.scale(), canvas.scale());
@@ -272,6 +271,15 @@ void Window::drawDamage(Canvas& canvas, const ChromePreferences& wanted, const s
     cairo_surface_destroy(scratch);
   }
   cairo_surface_mark_dirty(target);
+}
+
+cairo_surface_t* Window::scratchSurface(int width, int height) {
+  // Every pixel is painted (drawFrame clears first), so the kept memory needs no zeroing.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  const auto words = static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height);
+  if (scratchPixels_.size() < words) scratchPixels_.resize(words);
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratchPixels_.data()),
+                                             CAIRO_FORMAT_ARGB32, width, height, stride);
 }
 
 void Window::drawFrame(Canvas& canvas, const ChromePreferences& wanted, const std::string& clock,

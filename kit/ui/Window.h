@@ -4,6 +4,7 @@
 // frame production. A frame is drawn only when something changed or an animation runs;
 // an idle window draws nothing.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,6 +104,9 @@ class Window {
   /// Draws the damaged rectangles of a frame (all of it when they cover the screen).
   void drawDamage(Canvas& canvas, const ChromePreferences& chrome, const std::string& clock,
                   const DamageRegion& damage);
+  /// A surface of `width` x `height` pixels on the kept scratch memory, with unknown pixels;
+  /// the caller destroys it before the next call.
+  cairo_surface_t* scratchSurface(int width, int height);
   /// What the next frame into `canvas` must draw again.
   DamageRegion frameDamage(const Canvas& canvas, const ChromePreferences& wanted,
                            const std::string& clock);
@@ -125,7 +129,10 @@ class Window {
   std::map<int, std::shared_ptr<ActiveTouch>> touches_;
   DamageTracker damageTracker_;
   LayerCache layerCache_;
-  std::uint64_t drawnCanvas_ = 0;  // the canvas holding the last frame (Canvas::serial)
+  std::uint64_t drawnCanvas_ = 0;
+  // The band a damaged rectangle is drawn in, kept from frame to frame: a fresh surface of
+  // that size is zeroed, and past malloc's threshold mapped anew, every frame.
+  std::vector<std::uint32_t> scratchPixels_;  // the canvas holding the last frame (Canvas::serial)
   std::vector<PixelRect> lastDamage_;
   std::vector<PixelRect> flashed_;  // painted magenta last frame: drawn properly next time
   bool damageDrawing_ = true;
