@@ -129,10 +129,10 @@ class Window {
   std::map<int, std::shared_ptr<ActiveTouch>> touches_;
   DamageTracker damageTracker_;
   LayerCache layerCache_;
-  std::uint64_t drawnCanvas_ = 0;
+  std::uint64_t drawnCanvas_ = 0;  // the canvas holding the last frame (Canvas::serial)
   // The band a damaged rectangle is drawn in, kept from frame to frame: a fresh surface of
   // that size is zeroed, and past malloc's threshold mapped anew, every frame.
-  std::vector<std::uint32_t> scratchPixels_;  // the canvas holding the last frame (Canvas::serial)
+  std::vector<std::uint32_t> scratchPixels_;
   std::vector<PixelRect> lastDamage_;
   std::vector<PixelRect> flashed_;  // painted magenta last frame: drawn properly next time
   bool damageDrawing_ = true;
