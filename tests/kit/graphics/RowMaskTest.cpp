@@ -22,7 +22,7 @@ TEST(RowMaskTest, EveryRowHoldsTheCoverageOfItsColumnsCentres) {
       mask.fill({10, 4, 5, 3}, [](double x) { return x < 12 ? (x - 10.5) / 2 : 2.0 - x / 100; });
   ASSERT_NE(surface, nullptr);
   ASSERT_EQ(cairo_image_surface_get_height(surface), 3);
-  // 0, 0.5, then past full (clamped), then 1.87 and 1.86 (clamped too).
+  // 0 and 0.5, then 1.875, 1.865 and 1.855: past full, clamped.
   const std::vector<int> expected{0, 128, 255, 255, 255};
   for (int y = 0; y < 3; ++y) EXPECT_EQ(row(surface, y), expected) << "row " << y;
 }

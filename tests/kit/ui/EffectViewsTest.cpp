@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -235,7 +236,7 @@ struct ShimmerScene {
   std::vector<int> columns(double scale = 1, bool turned = false) {
     shimmer->layoutIfNeeded();
     kit::Canvas canvas({200, 20}, scale);
-    if (turned) canvas.concat(kit::AffineTransform::translation(200, 20).rotated(M_PI));
+    if (turned) canvas.concat(kit::AffineTransform::translation(200, 20).rotated(std::numbers::pi));
     kit::ViewRenderer::draw(*shimmer, canvas);
     kit::Image pixels = canvas.snapshot();
     std::vector<int> alphas;
